@@ -1,0 +1,46 @@
+#pragma once
+// The clock seam: every timer and wait of the program goes through a Clock.
+// The system clock is monotonic for waits and uses the wall clock only for
+// the date and time of day; the virtual clock advances only when something
+// sleeps, so scripted runs cost no real time and repeat exactly.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+namespace vn {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds on a monotonic scale with sub-millisecond resolution.
+    virtual double now() = 0;
+    // Sleeps for ms milliseconds (0 or less returns at once); the pump, when
+    // set, runs first, so waiting code keeps window events flowing.
+    virtual void sleep_ms(int ms) = 0;
+    // The local date and time of day.
+    virtual std::tm local_time() = 0;
+
+    // Called at every sleep; the window back end sets it to pump events.
+    std::function<void()> pump;
+};
+
+class SystemClock final : public Clock {
+public:
+    double now() override;
+    void sleep_ms(int ms) override;
+    std::tm local_time() override;
+};
+
+// Starts at 2000-01-01 00:00:00 and moves only when something sleeps.
+class VirtualClock final : public Clock {
+public:
+    double now() override { return seconds_; }
+    void sleep_ms(int ms) override;
+    std::tm local_time() override;
+    void advance(double seconds) { seconds_ += seconds; }
+
+private:
+    double seconds_ = 0.0;
+};
+
+}  // namespace vn

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace vn {
+inline constexpr const char* kVersionBanner = "VORNAVEL Player wip 20060731";
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing need on a Debian machine.
+# Does nothing when everything is already there.
+set -euo pipefail
+packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+echo "installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

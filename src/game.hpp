@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
@@ -21,6 +22,7 @@ struct Game {
     GameFiles files;
     GeneralData gen;
     std::array<int32_t, kScratchWords> scratch{};
+    Audio audio;
 };
 
 }  // namespace vn

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio.hpp"
 #include "platform/video.hpp"
 #include "startup/general_data.hpp"
 
@@ -23,6 +24,7 @@ struct Game {
     GeneralData gen;
     Video video;
     std::array<int32_t, kScratchWords> scratch{};
+    Audio audio;
 };
 
 }  // namespace vn

@@ -16,7 +16,4 @@ Bytes lump_header(const std::string& name, uint32_t declared_size);
 // Bytes joined in order.
 Bytes concat(const std::vector<Bytes>& parts);
 
-// Named sample archives, good and damaged, for fuzz seeds.
-std::vector<std::pair<std::string, Bytes>> sample_archives();
-
 }  // namespace gamekit

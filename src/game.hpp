@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "menus/interface.hpp"
+#include "menus/party.hpp"
+#include "script/tags.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
@@ -21,6 +24,9 @@ struct Game {
     GameFiles files;
     GeneralData gen;
     std::array<int32_t, kScratchWords> scratch{};
+    Tags tags;
+    Party party;
+    InterfaceData interface;
 };
 
 }  // namespace vn

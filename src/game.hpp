@@ -6,6 +6,7 @@
 
 #include "menus/interface.hpp"
 #include "menus/party.hpp"
+#include "platform/video.hpp"
 #include "script/tags.hpp"
 #include "startup/general_data.hpp"
 
@@ -23,6 +24,7 @@ struct GameFiles {
 struct Game {
     GameFiles files;
     GeneralData gen;
+    Video video;
     std::array<int32_t, kScratchWords> scratch{};
     Tags tags;
     Party party;

@@ -6,6 +6,7 @@
 
 #include "menus/interface.hpp"
 #include "menus/party.hpp"
+#include "platform/audio.hpp"
 #include "platform/video.hpp"
 #include "script/tags.hpp"
 #include "startup/general_data.hpp"
@@ -26,6 +27,7 @@ struct Game {
     GeneralData gen;
     Video video;
     std::array<int32_t, kScratchWords> scratch{};
+    Audio audio;
     Tags tags;
     Party party;
     InterfaceData interface;

@@ -18,7 +18,7 @@ TEST(InterfaceColours, BuiltInDefaults) {
         {box_fill_colour(1), 18}, {box_border_colour(1), 28}, {box_fill_colour(15), 242},
         {box_border_colour(15), 252}, {48, 0}, {-1, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(interface_colour(ui, c.entry), c.colour) << "entry " << c.entry;
+    for (const Case& c : cases) EXPECT_EQ(interface_colour(ui.colours, c.entry), c.colour) << "entry " << c.entry;
 }
 
 TEST(InterfaceStrings, DefaultsLengthsAndLimits) {

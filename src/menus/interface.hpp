@@ -5,6 +5,7 @@
 // run.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -60,8 +61,8 @@ struct InterfaceData {
 // game's general data has been read; a game's own table is not read).
 void load_default_colours(InterfaceData& ui);
 
-// Entry `entry` of the table; outside 0..47 it reads 0.
-int interface_colour(const InterfaceData& ui, int entry);
+// Entry `entry` of a colour table; outside the table it reads 0.
+int interface_colour(std::span<const int32_t> ui, int entry);
 
 // ---- interface strings -----------------------------------------------------
 

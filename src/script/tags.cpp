@@ -1,14 +1,11 @@
 #include "script/tags.hpp"
 
 #include "platform/records.hpp"
+#include "platform/text.hpp"
 
 namespace vn {
 
 namespace {
-
-// The number as format_int shows it: a blank before a number that is not
-// negative.
-std::string number_text(int n) { return (n >= 0 ? " " : "") + std::to_string(n); }
 
 bool tag_bit(const Tags& tags, long long tag) {
     if (tag < 0 || tag >= kTagCount) return false;
@@ -44,7 +41,7 @@ int read_tag(const Tags& tags, int tag) { return tag_bit(tags, tag) ? 1 : 0; }
 
 int32_t read_global(const Tags& tags, int n, ScriptLocals locals, const ScriptErrorBox& error) {
     if (n > kLastGlobal) {
-        if (error) error("Cannot read global" + number_text(n) + ". out of range");
+        if (error) error("Cannot read global" + format_int(n) + ". out of range");
         return 0;
     }
     if (n >= 0) return tags.globals[static_cast<std::size_t>(n)];
@@ -54,7 +51,7 @@ int32_t read_global(const Tags& tags, int n, ScriptLocals locals, const ScriptEr
 
 void write_global(Tags& tags, int n, int32_t value, ScriptLocals locals, const ScriptErrorBox& error) {
     if (n > kLastGlobal) {
-        if (error) error("Cannot write global" + number_text(n) + ". out of range");
+        if (error) error("Cannot write global" + format_int(n) + ". out of range");
         return;
     }
     if (n >= 0) {

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "menus/interface.hpp"
+#include "menus/party.hpp"
 #include "platform/audio.hpp"
 #include "platform/video.hpp"
+#include "script/tags.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
@@ -25,6 +28,9 @@ struct Game {
     Video video;
     std::array<int32_t, kScratchWords> scratch{};
     Audio audio;
+    Tags tags;
+    Party party;
+    InterfaceData interface;
 };
 
 }  // namespace vn

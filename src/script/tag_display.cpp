@@ -1,0 +1,25 @@
+#include "script/tag_display.hpp"
+
+#include "menus/interface.hpp"
+#include "platform/graphics.hpp"
+#include "platform/text.hpp"
+#include "platform/video.hpp"
+
+namespace vn {
+
+std::string tag_display_line(const std::string& lump_prefix, int tag) {
+    std::string name = (tag == 0 || tag == 1) ? " Reserved Tag" : read_tag_name(lump_prefix, tag);
+    return format_int(tag) + " " + name;
+}
+
+void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, const Tags& tags,
+                            const std::string& lump_prefix, int page) {
+    const TagDisplay& d = tags.display;
+    fuzzy_rect(video, 0, 0, 208, 50, interface_colour(ui, 14), page);
+    for (int t = d.top; t < d.top + kTagDisplayLines; ++t)
+        print_outlined(video, ui, tag_display_line(lump_prefix, t), 8, (t - d.top) * 10,
+                       interface_colour(ui, check_tag(tags, t, false) ? 7 : 2), page);
+    print_outlined(video, ui, "->", 0, (d.cursor - d.top) * 10, interface_colour(ui, 13), page);
+}
+
+}  // namespace vn

@@ -1,0 +1,25 @@
+#pragma once
+// The on-screen tag display (debug key F4): five tags around a cursor with
+// their names from ".tmn", lit when on, drawn over the map.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "script/tags.hpp"
+
+namespace vn {
+
+struct Video;
+
+// The text of one line: the number as format_int writes it, a blank and the
+// name (" Reserved Tag" for tags 0 and 1).
+std::string tag_display_line(const std::string& lump_prefix, int tag);
+
+// Draws the display on `page` with the interface colours `ui`: a checkered
+// 208 x 50 rectangle at (0, 0) in colour 14, tags top .. top + 4 outlined at
+// x 8, y 0, 10, ... in colour 7 when on and colour 2 when off, and "->" in
+// colour 13 at the cursor's line.
+void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, const Tags& tags,
+                            const std::string& lump_prefix, int page);
+
+}  // namespace vn

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
@@ -21,6 +22,7 @@ struct Game {
     GameFiles files;
     GeneralData gen;
     std::array<int32_t, kScratchWords> scratch{};
+    Input input;
 };
 
 }  // namespace vn

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio.hpp"
 #include "platform/input.hpp"
+#include "platform/video.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
@@ -21,7 +23,9 @@ struct GameFiles {
 struct Game {
     GameFiles files;
     GeneralData gen;
+    Video video;
     std::array<int32_t, kScratchWords> scratch{};
+    Audio audio;
     Input input;
 };
 

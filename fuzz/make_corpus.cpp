@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamekit/archives.hpp"
+#include "gamekit/party.hpp"
 #include "gamekit/gamekit.hpp"
 
 using gamekit::Bytes;
@@ -67,6 +68,22 @@ Seeds record_seeds() {
     };
 }
 
+// The party target writes one input as every lump it reads, so each seed is
+// a plausible hero, item, tag-name or string lump.
+Seeds party_seeds() {
+    gamekit::Hero bob;
+    bob.name = "Bob";
+    bob.stat(0, 30, 300).learns(0, 4, 3);
+    gamekit::Item sword;
+    sword.name = "Sword";
+    return {
+        {"heroes.dt0", gamekit::hero_lump({bob, bob})},
+        {"items.itm", gamekit::item_lump({sword})},
+        {"tags.tmn", gamekit::tag_names_lump({{2, "door open"}, {5, "has key"}})},
+        {"empty.bin", {}},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +92,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    for (const auto& [target, seeds] : {std::pair{"fuzz_archive", archive_seeds()}, {"fuzz_records", record_seeds()}}) {
+    for (const auto& [target, seeds] : {std::pair{"fuzz_archive", archive_seeds()}, {"fuzz_records", record_seeds()}, {"fuzz_party", party_seeds()}}) {
         std::string dir = root + "/" + target;
         std::filesystem::create_directories(dir);
         for (const auto& [name, bytes] : seeds) gamekit::write_file(dir + "/" + name, bytes);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/video.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
@@ -20,6 +21,7 @@ struct GameFiles {
 struct Game {
     GameFiles files;
     GeneralData gen;
+    Video video;
     std::array<int32_t, kScratchWords> scratch{};
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/video.hpp"
 #include "startup/general_data.hpp"
+#include "startup/program.hpp"
 
 namespace vn {
 
@@ -22,6 +23,7 @@ struct Game {
     GameFiles files;
     GeneralData gen;
     Video video;
+    Program program;
     std::array<int32_t, kScratchWords> scratch{};
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio.hpp"
 #include "platform/video.hpp"
 #include "startup/general_data.hpp"
 #include "startup/program.hpp"
@@ -25,6 +26,7 @@ struct Game {
     Video video;
     Program program;
     std::array<int32_t, kScratchWords> scratch{};
+    Audio audio;
 };
 
 }  // namespace vn

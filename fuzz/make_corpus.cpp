@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "gamekit/archives.hpp"
-#include "gamekit/party.hpp"
 #include "gamekit/gamekit.hpp"
+#include "seeds.hpp"
 
 using gamekit::Bytes;
 using gamekit::concat;
 using gamekit::lump_header;
 using gamekit::text_bytes;
-using Seeds = std::vector<std::pair<std::string, Bytes>>;
+using seeds::Seeds;
 
 namespace {
 
@@ -77,21 +77,10 @@ Seeds record_seeds() {
     };
 }
 
-// The party target writes one input as every lump it reads, so each seed is
-// a plausible hero, item, tag-name or string lump.
-Seeds party_seeds() {
-    gamekit::Hero bob;
-    bob.name = "Bob";
-    bob.stat(0, 30, 300).learns(0, 4, 3);
-    gamekit::Item sword;
-    sword.name = "Sword";
-    return {
-        {"heroes.dt0", gamekit::hero_lump({bob, bob})},
-        {"items.itm", gamekit::item_lump({sword})},
-        {"tags.tmn", gamekit::tag_names_lump({{2, "door open"}, {5, "has key"}})},
-        {"empty.bin", {}},
-    };
-}
+
+const seeds::Register archive_set("fuzz_archive", archive_seeds);
+const seeds::Register bsave_set("fuzz_bsave", bsave_seeds);
+const seeds::Register record_set("fuzz_records", record_seeds);
 
 }  // namespace
 
@@ -101,11 +90,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    for (const auto& [target, seeds] : {std::pair{"fuzz_archive", archive_seeds()}, {"fuzz_bsave", bsave_seeds()},
-                                        {"fuzz_records", record_seeds()}, {"fuzz_party", party_seeds()}}) {
-        std::string dir = root + "/" + target;
+    for (const seeds::SeedSet& set : seeds::registry()) {
+        std::string dir = root + "/" + set.target;
         std::filesystem::create_directories(dir);
-        for (const auto& [name, bytes] : seeds) gamekit::write_file(dir + "/" + name, bytes);
+        for (const auto& [name, bytes] : set.make()) gamekit::write_file(dir + "/" + name, bytes);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "menus/interface.hpp"
 #include "menus/party.hpp"
 #include "platform/audio.hpp"
+#include "platform/input.hpp"
 #include "platform/video.hpp"
 #include "script/tags.hpp"
 #include "startup/general_data.hpp"
@@ -28,6 +29,7 @@ struct Game {
     Video video;
     std::array<int32_t, kScratchWords> scratch{};
     Audio audio;
+    Input input;
     Tags tags;
     Party party;
     InterfaceData interface;

@@ -56,31 +56,10 @@ long long file_size(const std::string& path) {
     return ec ? 0 : static_cast<long long>(size);
 }
 
-// Starts song n whose file exists (the player is open).
-void start_song(Audio& audio, const std::string& path, SongType type) {
-    std::string load_path = path;
-    if (type == SongType::bam) {
-        load_path = converted_song_name(path, file_size(path));
-        if (!file_exists(load_path)) {
-            convert_bam(path, load_path);
-            bool listed = false;
-            for (const std::string& name : audio.converted) listed = listed || name == load_path;
-            if (!listed) audio.converted.push_back(load_path);
-        }
-    }
-    if (audio.song) {
-        Mix_FreeMusic(audio.song);
-        audio.song = nullptr;
-    }
-    SDL_RWops* stream = SDL_RWFromFile(load_path.c_str(), "rb");
-    audio.song = stream ? Mix_LoadMUSType_RW(stream, library_type(type), 1) : nullptr;
-    if (!audio.song) {
-        debug_log("Could not load song " + load_path);
-        return;
-    }
-    Mix_PlayMusic(audio.song, -1);
-    if (audio.library_volume < 0) audio.library_volume = Mix_VolumeMusic(-1);
-    Mix_VolumeMusic(library_volume_for(audio.music_volume));
+void remember_converted(Audio& audio, const std::string& name) {
+    for (const std::string& listed : audio.converted)
+        if (listed == name) return;
+    audio.converted.push_back(name);
 }
 
 }  // namespace
@@ -159,6 +138,32 @@ std::string converted_song_name(const std::string& bam_path, long long size) {
     return bam_path + "-" + hex + ".bmd";
 }
 
+void start_song_file(Audio& audio, const std::string& path) {
+    SongType type = song_type(path);
+    if (audio.music_state != 1) return;
+    std::string load_path = path;
+    if (type == SongType::bam) {
+        load_path = converted_song_name(path, file_size(path));
+        if (!file_exists(load_path)) {
+            convert_bam(path, load_path);
+            remember_converted(audio, load_path);
+        }
+    }
+    if (audio.song) {
+        Mix_FreeMusic(audio.song);
+        audio.song = nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFile(load_path.c_str(), "rb");
+    audio.song = stream ? Mix_LoadMUSType_RW(stream, library_type(type), 1) : nullptr;
+    if (!audio.song) {
+        debug_log("Could not load song " + load_path);
+        return;
+    }
+    Mix_PlayMusic(audio.song, -1);
+    if (audio.library_volume < 0) audio.library_volume = Mix_VolumeMusic(-1);
+    Mix_VolumeMusic(library_volume_for(audio.music_volume));
+}
+
 void play_song(Audio& audio, const GameFiles& files, int n) {
     if (n == audio.current_song) {
         resume_song(audio);
@@ -166,10 +171,7 @@ void play_song(Audio& audio, const GameFiles& files, int n) {
     }
     audio.current_song = n;
     std::string path = song_file(files, n);
-    if (path.empty()) return;
-    SongType type = song_type(path);
-    if (audio.music_state != 1) return;
-    start_song(audio, path, type);
+    if (!path.empty()) start_song_file(audio, path);
 }
 
 void stop_song(Audio& audio) {

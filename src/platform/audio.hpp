@@ -58,6 +58,11 @@ void close_music_player(Audio& audio);
 // Song n: resumed when n is the current song, otherwise started (when its
 // file exists and the player is open); n becomes the current song.
 void play_song(Audio& audio, const GameFiles& files, int n);
+// Plays the song file at path, looping, when the player is open: its type
+// by song_type, a BAM file converted first (once per run, beside it, the
+// converted name listed for deletion at close). A file the mixer cannot
+// load logs "Could not load song <file loaded>" and leaves no song loaded.
+void start_song_file(Audio& audio, const std::string& path);
 void stop_song(Audio& audio);
 // A paused song continues; a halted one stays silent.
 void resume_song(Audio& audio);

@@ -11,6 +11,7 @@
 #include "platform/video.hpp"
 #include "script/tags.hpp"
 #include "startup/general_data.hpp"
+#include "startup/program.hpp"
 
 namespace vn {
 
@@ -27,6 +28,7 @@ struct Game {
     GameFiles files;
     GeneralData gen;
     Video video;
+    Program program;
     std::array<int32_t, kScratchWords> scratch{};
     Audio audio;
     Input input;

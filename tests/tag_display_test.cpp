@@ -4,9 +4,11 @@
 #include <set>
 
 #include "gamekit/party.hpp"
+#include "input_fakes.hpp"
 #include "menu_helpers.hpp"
 #include "menus/interface.hpp"
 #include "platform/graphics.hpp"
+#include "platform/input.hpp"
 #include "platform/text.hpp"
 #include "script/tag_display.hpp"
 #include "test_util.hpp"
@@ -88,4 +90,41 @@ TEST(TagDisplay, DrawnOverAPage) {
     for (int y = 41; y < 49; ++y)
         for (int x = 1; x < 8; ++x) arrow.insert(read_pixel(video, x, y, 1));
     EXPECT_TRUE(arrow.count(15));
+}
+
+TEST(TagDisplay, FollowsTheKeysOfEachFrame) {
+    vntest::TempDir dir;
+    Video video;
+    vntest::open_headless(video);
+    Input in;
+    vntest::FakeInput& keys = vntest::use_fake_input(in);
+    InterfaceData ui;
+    Tags tags;
+    struct Frame {
+        std::vector<int> press, release;
+        int cursor, top;
+        bool tag_on;  // the cursor's tag afterwards
+    } frames[] = {
+        {{kScanKpPlus}, {kScanKpPlus}, 1, 0, false},
+        {{kScanEquals}, {}, 2, 0, false},
+        {{}, {}, 2, 0, false},  // still held, no repeat yet
+        {{}, {kScanEquals}, 2, 0, false},
+        {{kScanCtrl, kScanEquals}, {kScanEquals}, 2, 0, true},  // Ctrl with "=" turns it on
+        {{kScanKpMinus}, {kScanKpMinus}, 2, 0, false},           // Ctrl with keypad minus off
+        {{}, {kScanCtrl}, 2, 0, false},
+        {{kScanMinus}, {kScanMinus}, 1, 0, false},
+        {{kScanKpMinus}, {kScanKpMinus}, 0, 0, false},
+        {{kScanKpMinus}, {kScanKpMinus}, 0, 0, false},  // stays at 0
+    };
+    for (const Frame& f : frames) {
+        for (int k : f.press) keys.press(k);
+        poll_input(in);
+        update_keys(in);
+        draw_tag_display(in, video, ui.colours, tags, dir.file("game"), 0);
+        for (int k : f.release) keys.release(k);
+        poll_input(in);
+        EXPECT_EQ(tags.display.cursor, f.cursor);
+        EXPECT_EQ(tags.display.top, f.top);
+        EXPECT_EQ(read_tag(tags, tags.display.cursor) == 1, f.tag_on) << "cursor " << tags.display.cursor;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "menus/interface.hpp"
 #include "platform/graphics.hpp"
+#include "platform/input.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
 
@@ -20,6 +21,14 @@ void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, const Tag
         print_outlined(video, ui, tag_display_line(lump_prefix, t), 8, (t - d.top) * 10,
                        interface_colour(ui, check_tag(tags, t, false) ? 7 : 2), page);
     print_outlined(video, ui, "->", 0, (d.cursor - d.top) * 10, interface_colour(ui, 13), page);
+}
+
+void draw_tag_display(const Input& in, Video& video, std::span<const int32_t> ui, Tags& tags,
+                      const std::string& lump_prefix, int page) {
+    bool minus = key_value(in, kScanKpMinus) > 1 || key_value(in, kScanMinus) > 1;
+    bool plus = key_value(in, kScanKpPlus) > 1 || key_value(in, kScanEquals) > 1;
+    tag_display_keys(tags, minus, plus, key_value(in, kScanCtrl) > 0);
+    draw_tag_display_lines(video, ui, tags, lump_prefix, page);
 }
 
 }  // namespace vn

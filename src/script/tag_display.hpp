@@ -10,6 +10,7 @@
 namespace vn {
 
 struct Video;
+struct Input;
 
 // The text of one line: the number as format_int writes it, a blank and the
 // name (" Reserved Tag" for tags 0 and 1).
@@ -21,5 +22,12 @@ std::string tag_display_line(const std::string& lump_prefix, int tag);
 // colour 13 at the cursor's line.
 void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, const Tags& tags,
                             const std::string& lump_prefix, int page);
+
+// One frame of the tag display, drawn after the map and before the page is
+// shown: the keys of this frame's snapshot (tag_display_keys with keypad
+// minus or "-", keypad plus or "=", newly pressed, and Ctrl held), then the
+// lines.
+void draw_tag_display(const Input& in, Video& video, std::span<const int32_t> ui, Tags& tags,
+                      const std::string& lump_prefix, int page);
 
 }  // namespace vn

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
+#include "alloc_count.hpp"
 #include "gamekit/party.hpp"
 #include "input_fakes.hpp"
 #include "menu_helpers.hpp"
@@ -25,10 +27,10 @@ void draw_map_stand_in(Video& video, int page) {
 
 }  // namespace
 
-TEST(TagDisplay, LinesShowNamesAndStates) {
-    EXPECT_EQ(tag_display_line("/nonexistent/game", 0), " 0  Reserved Tag");
-    EXPECT_EQ(tag_display_line("/nonexistent/game", 1), " 1  Reserved Tag");
-    EXPECT_EQ(tag_display_line("/nonexistent/game", 1500), " 1500 ");
+TEST(TagDisplay, ReservedTagsHaveTheirOwnName) {
+    EXPECT_EQ(tag_display_name("/nonexistent/game", 0), " Reserved Tag");
+    EXPECT_EQ(tag_display_name("/nonexistent/game", 1), " Reserved Tag");
+    EXPECT_EQ(tag_display_name("/nonexistent/game", 1500), "");
 }
 
 TEST(TagDisplay, DrawnOverAPage) {
@@ -64,6 +66,15 @@ TEST(TagDisplay, DrawnOverAPage) {
     print_outlined(expected, ui.colours, "->", 0, 30, 15, 0);
     EXPECT_TRUE(std::equal(page_memory(video, 0).begin(), page_memory(video, 0).end(),
                            page_memory(expected, 0).begin()));
+    // Later frames at the same place read no names and allocate nothing.
+    std::remove((prefix + ".tmn").c_str());
+    vntest::start_counting_allocations();
+    draw_tag_display_lines(video, ui.colours, tags, prefix, 0);
+    EXPECT_EQ(vntest::stop_counting_allocations(), 0u);
+    EXPECT_TRUE(std::equal(page_memory(video, 0).begin(), page_memory(video, 0).end(),
+                           page_memory(expected, 0).begin()));
+    gamekit::write_file(prefix + ".tmn", gamekit::tag_names_lump({{2, "Met the king"}, {3, "Bridge is down"},
+                                                                  {4, "Has the key"}, {5, "Dragon slain"}}));
 
     // Moving two more tags down scrolls the window by one: tags 1..5.
     tag_display_keys(tags, false, true, false);

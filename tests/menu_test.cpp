@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game.hpp"
 #include "menu_helpers.hpp"
 #include "menus/interface.hpp"
 #include "menus/menu.hpp"
@@ -95,4 +96,23 @@ TEST(MenuText, EdgedTextInAnEntryAndTheFlashBit) {
         EXPECT_FALSE(outline.empty());
         EXPECT_EQ(read_pixel(video, 138, 55, 0), 0);
     }
+}
+
+TEST(MenuPages, LeavingAMenuClearsUseAndCancel) {
+    vntest::TempDir dir;
+    Game game;
+    game.files.workspace = dir.path();
+    vntest::open_headless(game.video);
+    pattern(game.video, 3, 9);
+    MenuScreen menu = open_menu(game);
+    EXPECT_EQ(menu.front, game.video.visible_page);
+    game.input.controls.fill(3);
+    close_menu(game);
+    EXPECT_EQ(game.input.controls[kControlUse], 0);
+    EXPECT_EQ(game.input.controls[kControlCancel], 0);
+    EXPECT_EQ(game.input.controls[kControlUp], 3);  // the others stay
+    Video before;
+    vntest::open_headless(before);
+    pattern(before, 3, 9);
+    EXPECT_TRUE(same_page(game.video, 3, before, 3));
 }

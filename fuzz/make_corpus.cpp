@@ -44,7 +44,7 @@ Seeds archive_seeds() {
     };
 }
 
-Seeds record_seeds() {
+Seeds bsave_seeds() {
     std::vector<int> gen(105);
     for (int i = 0; i < 105; ++i) gen[static_cast<std::size_t>(i)] = i * 311 - 16000;
     Bytes bad_marker = gamekit::bsave(std::vector<int>{1, 2, 3});
@@ -64,7 +64,16 @@ Seeds record_seeds() {
         {"long_length.bin", long_length},
         {"header_only.bin", Bytes{253, 0, 0}},
         {"empty.bin", {}},
-        {"records.bin", concat({Bytes{0x01, 0x80, 0xFF, 0x7F}, Bytes(37, 0x11)})},
+    };
+}
+
+Seeds record_seeds() {
+    return {
+        {"words.bin", concat({Bytes{0x01, 0x80, 0xFF, 0x7F}, Bytes(37, 0x11)})},
+        {"two_and_a_half.bin", concat({Bytes{2}, Bytes(16, 0x22)})},
+        {"one_byte.bin", Bytes{0}},
+        {"page_rows.bin", Bytes(3000, 0x33)},
+        {"empty.bin", {}},
     };
 }
 
@@ -105,8 +114,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    for (const auto& [target, seeds] : {std::pair{"fuzz_archive", archive_seeds()}, {"fuzz_records", record_seeds()},
-                                  {"fuzz_party", party_seeds()}}) {
+    for (const auto& [target, seeds] : {std::pair{"fuzz_archive", archive_seeds()}, {"fuzz_bsave", bsave_seeds()},
+                                        {"fuzz_records", record_seeds()}, {"fuzz_party", party_seeds()}}) {
         std::string dir = root + "/" + target;
         std::filesystem::create_directories(dir);
         for (const auto& [name, bytes] : seeds) gamekit::write_file(dir + "/" + name, bytes);

@@ -50,6 +50,10 @@ std::string executable_directory() {
 Input::Input() : settings_dir(executable_directory()) {
     reset_key_tables(*this);
     load_default_controls(*this);
+    joystick[kJoyUseButton] = kJoyButton1;
+    joystick[kJoyCancelButton] = kJoyButton2;
+    joystick[kJoyButton1] = -1;
+    joystick[kJoyButton2] = -1;
 }
 
 Input::~Input() { stop_input(*this); }

@@ -184,11 +184,11 @@ struct Input {
     int vertical_offset = 0;
     // The directory of `joyset.ini`: the program's own.
     std::string settings_dir;
-    // Ends the program at once as a clean exit without fade does (the
-    // emergency quit and the window's close button). The start-up sets it
-    // once a game run exists; unset, only the window is closed before the
-    // program ends with exit code 0.
-    std::function<void()> exit_program;
+    // Ends the program at once as a clean exit without fade does, with the
+    // exit code (the emergency quit, the window's close button, the end of
+    // an input script). The start-up sets it once a game run exists; unset,
+    // the input and the window are closed before the program ends.
+    std::function<void(int exit_code)> exit_program;
 };
 
 // ---- key tables and the poll ----------------------------------------------

@@ -24,6 +24,7 @@
 namespace vn {
 
 class Clock;
+struct Video;
 
 // PC scan codes.
 enum Scan : int {
@@ -202,6 +203,9 @@ void poll_input(Input& in);
 // thread running every 25 ms (not on virtual time), the pointer hidden at
 // (0, 0), the mouse region the whole page.
 void start_input(Input& in, std::mutex& input_lock, int zoom, int vertical_offset);
+// The same with the window's input lock and geometry, right after
+// open_video; stop_input comes before close_video.
+void start_input(Input& in, Video& video);
 void stop_input(Input& in);
 // Takes in the window's events (the main thread does it wherever it waits).
 void pump_input(Input& in);

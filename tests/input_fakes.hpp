@@ -3,6 +3,7 @@
 // seam. Like the SDL back end it remembers a press until the next poll, so
 // a key that goes down and up between two polls is seen once.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "platform/backend/input_backend.hpp"
@@ -12,7 +13,9 @@ namespace vntest {
 
 class FakeInput final : public vn::InputBackend {
 public:
-    void pump() override {}
+    void pump() override {
+        if (on_pump) on_pump();
+    }
     void sample_keys(std::array<bool, vn::kScanCodes>& down) override {
         for (std::size_t i = 0; i < down.size(); ++i) {
             down[i] = down_[i] || pressed_[i];
@@ -52,6 +55,8 @@ public:
     }
     void set_pointer(int x, int y, bool inside = true) { pointer_ = {inside, x, y}; }
 
+    // Called at every pump (each snapshot and each sleep): a test's frames.
+    std::function<void()> on_pump;
     bool close = false;
     int buttons = 0;
     int presses = 0;

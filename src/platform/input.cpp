@@ -6,6 +6,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/records.hpp"
+#include "platform/video.hpp"
 
 namespace vn {
 
@@ -50,6 +51,10 @@ std::string executable_directory() {
 Input::Input() : settings_dir(executable_directory()) {
     reset_key_tables(*this);
     load_default_controls(*this);
+    joystick[kJoyUseButton] = kJoyButton1;
+    joystick[kJoyCancelButton] = kJoyButton2;
+    joystick[kJoyButton1] = -1;
+    joystick[kJoyButton2] = -1;
 }
 
 Input::~Input() { stop_input(*this); }
@@ -109,6 +114,10 @@ void start_input(Input& in, std::mutex& input_lock, int zoom, int vertical_offse
     if (in.backend) in.backend->show_pointer(false);
     move_mouse(in, 0, 0);
     set_mouse_region(in, 0, 319, 0, 199);
+}
+
+void start_input(Input& in, Video& video) {
+    start_input(in, video.input_lock, video.options.zoom == 1 ? 1 : 2, video.options.offset);
 }
 
 void stop_input(Input& in) {

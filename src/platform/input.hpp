@@ -24,6 +24,7 @@
 namespace vn {
 
 class Clock;
+struct Video;
 
 // PC scan codes.
 enum Scan : int {
@@ -184,11 +185,11 @@ struct Input {
     int vertical_offset = 0;
     // The directory of `joyset.ini`: the program's own.
     std::string settings_dir;
-    // Ends the program at once as a clean exit without fade does (the
-    // emergency quit and the window's close button). The start-up sets it
-    // once a game run exists; unset, only the window is closed before the
-    // program ends with exit code 0.
-    std::function<void()> exit_program;
+    // Ends the program at once as a clean exit without fade does, with the
+    // exit code (the emergency quit, the window's close button, the end of
+    // an input script). The start-up sets it once a game run exists; unset,
+    // the input and the window are closed before the program ends.
+    std::function<void(int exit_code)> exit_program;
 };
 
 // ---- key tables and the poll ----------------------------------------------
@@ -202,6 +203,9 @@ void poll_input(Input& in);
 // thread running every 25 ms (not on virtual time), the pointer hidden at
 // (0, 0), the mouse region the whole page.
 void start_input(Input& in, std::mutex& input_lock, int zoom, int vertical_offset);
+// The same with the window's input lock and geometry, right after
+// open_video; stop_input comes before close_video.
+void start_input(Input& in, Video& video);
 void stop_input(Input& in);
 // Takes in the window's events (the main thread does it wherever it waits).
 void pump_input(Input& in);

@@ -8,9 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <limits>
 
+#include "game.hpp"
+#include "platform/clock.hpp"
+#include "platform/graphics.hpp"
 #include "platform/records.hpp"
+#include "platform/text.hpp"
+#include "platform/video.hpp"
 
 namespace vn {
 
@@ -173,6 +179,143 @@ std::string save_joystick_settings(const Input& in) {
     std::filesystem::create_directories(xdg, ec);
     std::string path = xdg + "/" + kSettingsName;
     return write_text(path, text) ? path : "";
+}
+
+namespace {
+
+// The steps of the calibration screen, in order.
+enum CalibrationStep { kCentre, kPushUp, kPushDown, kPushLeft, kPushRight, kUseButton, kFinishing };
+
+constexpr const char* kStepMessages[] = {
+    "Center Joystick and Press Button", "Push UP and Press Button",  "Push DOWN and Press Button",
+    "Push LEFT and Press Button",       "Push RIGHT and Press Button", "Press the USE button",
+};
+
+int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+int ui_colour(std::span<const int32_t> ui, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < ui.size() ? ui[static_cast<std::size_t>(i)] : 0;
+}
+
+}  // namespace
+
+void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay) {
+    std::array<int32_t, kJoystickWords>& r = in.joystick;
+    FrameTimer timer;
+    int shown = video.visible_page == 1 ? 1 : 0;
+    int drawing = 1 - shown;
+    clear_page(video, drawing);
+    int step = kCentre;
+    std::string message = kStepMessages[kCentre];
+    int countdown = 10;
+    int click = 0;
+    int centre_x = 0;
+    int centre_y = 0;
+    bool flash = false;
+    for (;;) {
+        set_frame_wait(timer, clock, frame_delay);
+        update_keys(in);
+        if (key_value(in, kScanEsc) > 1) return;
+        bool present = read_joystick(in, 0) || read_joystick(in, 1);
+        int x = r[kJoyX];
+        int y = r[kJoyY];
+        bool button1 = r[kJoyButton1] == 0;
+        bool button2 = r[kJoyButton2] == 0;
+        // A click: a press (which makes the pressed button the use button),
+        // then both buttons released.
+        bool clicked = false;
+        if (click == 0 && present && (button1 || button2)) {
+            if (button2) {
+                r[kJoyUseButton] = kJoyButton2;
+                r[kJoyCancelButton] = kJoyButton1;
+            }
+            if (button1) {
+                r[kJoyUseButton] = kJoyButton1;
+                r[kJoyCancelButton] = kJoyButton2;
+            }
+            click = 1;
+        } else if (click == 1 && present && !button1 && !button2) {
+            click = 2;
+            clicked = true;
+        } else if (click == 2) {
+            click = 0;
+        }
+        if (countdown > 0) --countdown;
+
+        if (clicked) {
+            switch (step) {
+                case kCentre:
+                    if (countdown == 0) {
+                        centre_x = x;
+                        centre_y = y;
+                        step = kPushUp;
+                    }
+                    break;
+                case kPushUp:
+                    r[kJoyUpThreshold] = nearest(y + 0.33 * (centre_y - y));
+                    step = kPushDown;
+                    break;
+                case kPushDown:
+                    r[kJoyDownThreshold] = nearest(y - 0.33 * (y - centre_y));
+                    step = kPushLeft;
+                    break;
+                case kPushLeft:
+                    r[kJoyLeftThreshold] = nearest(x + 0.33 * (centre_x - x));
+                    step = kPushRight;
+                    break;
+                case kPushRight:
+                    r[kJoyRightThreshold] = nearest(x - 0.33 * (x - centre_x));
+                    step = kUseButton;
+                    break;
+                case kUseButton:
+                    countdown = 4;
+                    step = kFinishing;
+                    break;
+                default:
+                    break;
+            }
+            message = step < kFinishing ? kStepMessages[step] : "";
+        }
+        if (step == kFinishing && countdown == 0) {
+            save_joystick_settings(in);
+            return;
+        }
+
+        draw_box(video, ui, 160, 100, 100, 80, 1, drawing);
+        draw_box(video, ui, 160, 100, 20, 20, 3, drawing);
+        if (step >= kPushUp)
+            draw_box(video, ui, nearest((x - centre_x) * 0.1 + 160), nearest((y - centre_y) * 0.1 + 100), 10, 10, 15,
+                     drawing);
+        static constexpr int kThisWay[4][2] = {{124, 40}, {124, 150}, {14, 105}, {224, 105}};
+        if (step >= kPushUp && step <= kPushRight) {
+            const int* at = kThisWay[step - kPushUp];
+            print_outlined(video, ui, "This way!", at[0], at[1], ui_colour(ui, 15), drawing);
+        }
+        print_outlined(video, ui, "Calibrate Joystick", 88, 8, ui_colour(ui, 13), drawing);
+        int colour = ui_colour(ui, flash ? 4 : 3);
+        flash = !flash;
+        print_outlined(video, ui, message, centre_text_x(message, 160), 174, colour, drawing);
+        std::string position = "X=" + std::to_string(x) + " Y=" + std::to_string(y);
+        print_outlined(video, ui, position, centre_text_x(position, 160), 184, colour, drawing);
+
+        std::swap(shown, drawing);
+        show_page(video, shown);
+        clear_page(video, drawing);
+        frame_wait(timer, clock);
+    }
+}
+
+namespace {
+// The map's frame delay before the game changes it (55 ms frames).
+constexpr int kCalibrationFrameDelay = 80;
+}  // namespace
+
+void calibrate_joystick(Game& game, Clock& clock) {
+    calibrate_joystick(game.input, game.video, clock, game.interface.colours, kCalibrationFrameDelay);
+}
+
+void load_joystick_settings(Game& game, Clock& clock) {
+    if (!read_joystick_settings(game.input)) calibrate_joystick(game, clock);
 }
 
 }  // namespace vn

@@ -3,6 +3,7 @@
 // file "joyset.ini" and the calibration screen.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/input.hpp"
@@ -10,6 +11,8 @@
 namespace vn {
 
 struct Game;
+struct Video;
+class Clock;
 
 // Reads joystick 0 or 1 into words 0-3 of the joystick record (position
 // -100..100; buttons 0 pressed, -1 not); false when it is absent.
@@ -39,12 +42,15 @@ bool read_joystick_settings(Input& in);
 // empty when nothing could be written.
 std::string save_joystick_settings(const Input& in);
 
+// The calibration screen, at the frame speed of `frame_delay` milliseconds:
+// centre, up, down, left, right, then the use button, each taken with a
+// click of a button; "joyset.ini" is saved when the sequence completes, Esc
+// leaves without saving. Drawn on pages 0 and 1 with the interface colours.
+void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay);
+// The same with the game's window, colours and frame speed.
+void calibrate_joystick(Game& game, Clock& clock);
 // Reads "joyset.ini", or runs the calibration screen when it is missing.
 // The caller waits one frame afterwards.
-void load_joystick_settings(Game& game);
-// The calibration screen: centre, up, down, left, right, then the use
-// button; "joyset.ini" is saved when the sequence completes, Esc leaves
-// without saving.
-void calibrate_joystick(Game& game);
+void load_joystick_settings(Game& game, Clock& clock);
 
 }  // namespace vn

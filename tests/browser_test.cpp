@@ -88,9 +88,12 @@ TEST(Browser, SubdirectoriesComeBeforeGamesWhateverTheirNames) {
 TEST(Browser, GameDirectoryIsListedOnceByItsLongName) {
     Tree t;
     t.game_dir("quest.rpgdir", "The Long Quest", "a description");
+    t.game_dir("OTHER.RPGDIR", "");
     fs::create_directories(t.list + "plain");
     Browser b = t.open();
-    EXPECT_EQ(listed(b), (std::vector<std::string>{"2:plain", "3:The Long Quest"}));
+    EXPECT_EQ(listed(b), (std::vector<std::string>{"2:plain", "3:OTHER.RPGDIR", "3:The Long Quest"}));
+    EXPECT_TRUE(fs::is_empty(t.scratch));
+    b.cursor = b.last;
     const vn::BrowserEntry& game = b.entries[static_cast<std::size_t>(b.cursor)];
     EXPECT_EQ(game.description, "a description");
     EXPECT_EQ(game.path, "quest.rpgdir");
@@ -118,7 +121,9 @@ TEST(Browser, LongNamesAreClippedTo38Characters) {
 
 TEST(Browser, TypingJumpsToTheNextNameWithThatLetter) {
     Tree t;
-    t.game_dir("one.rpgdir", "Bravo");
+    gamekit::Kit kit("one");
+    kit.add("browse.txt", gamekit::browse_txt("Bravo", "an archive"));
+    kit.write_archive(t.list + "one.rpg");
     t.game_dir("two.rpgdir", "bingo");
     gamekit::write_file(t.list + "apple.rpg", {});
     Browser b = t.open();
@@ -128,6 +133,7 @@ TEST(Browser, TypingJumpsToTheNextNameWithThatLetter) {
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].display, "bingo");
     tick(b, {kB});
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].display, "Bravo");
+    EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].description, "an archive");
     tick(b, {kB});
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].display, "bingo");
     // No name starts with "1"; with Ctrl held nothing is typed.

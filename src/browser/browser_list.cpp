@@ -4,17 +4,16 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/records.hpp"
+#include "startup/archive.hpp"
 #include "startup/game_choice.hpp"
 
 namespace vn {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kEsc = 1, kEnter = 28, kCtrl = 29, kH = 35, kSpace = 57, kHome = 71, kUp = 72, kPageUp = 73,
               kEnd = 79, kDown = 80, kPageDown = 81;
@@ -25,18 +24,11 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// "?" matches one character, "*" any run; letters match in any case.
-bool glob_nocase(const char* name, const char* pattern) {
-    for (; *pattern; ++pattern, ++name) {
-        if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (glob_nocase(rest, pattern + 1)) return true;
-                if (!*rest) return false;
-            }
-        }
-        if (!*name || (*pattern != '?' && lower(*pattern) != lower(*name))) return false;
-    }
-    return !*name;
+bool ends_with_nocase(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (lower(s[s.size() - tail.size() + i]) != lower(tail[i])) return false;
+    return true;
 }
 
 bool less_nocase(const std::string& a, const std::string& b) {
@@ -48,29 +40,18 @@ bool less_nocase(const std::string& a, const std::string& b) {
     return a.size() < b.size();
 }
 
-struct Listing {
-    std::vector<std::string> directories;
-    std::vector<std::string> files;
-};
-
-// The entries of a directory, split into directories (what a symbolic link
-// points to decides) and everything else, each sorted by name.
-Listing list_directory(const std::string& dir, bool show_hidden) {
-    Listing out;
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.empty() || (name[0] == '.' && !show_hidden)) continue;
-        std::error_code type_ec;
-        if (it->is_directory(type_ec))
-            out.directories.push_back(name);
-        else
-            out.files.push_back(name);
-    }
-    std::sort(out.directories.begin(), out.directories.end());
-    std::sort(out.files.begin(), out.files.end());
-    return out;
+// The names list_files finds, read back from the scratch listing, which is
+// then deleted.
+std::vector<std::string> listing(const Browser& b, const std::string& glob, int mask) {
+    std::string scratch = b.scratch + "vnbrowse.tmp";
+    list_files(b.current + glob, b.show_hidden ? mask | kAttrHidden : mask, scratch);
+    std::vector<std::string> names;
+    std::ifstream in(scratch, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) names.push_back(line);
+    in.close();
+    std::remove(scratch.c_str());
+    return names;
 }
 
 struct Builder {
@@ -99,7 +80,10 @@ void read_long_name(Browser& b, BrowserEntry& e) {
     std::string source = b.current + e.path;
     std::string scratch = b.scratch + "browse.txt";
     std::remove(scratch.c_str());
-    if (dir_exists(source)) copy_file(source + "/browse.txt", scratch);
+    if (dir_exists(source))
+        copy_file(source + "/browse.txt", scratch);
+    else
+        unlump_archive(source, "browse.txt", b.scratch);
     if (!file_exists(scratch)) return;
     e.display = read_browse_text(scratch, 0);
     e.description = read_browse_text(scratch, 1);
@@ -134,13 +118,12 @@ void build_browser_list(Browser& b, const BrowserProgress& progress) {
         start = slash + 1;
     }
 
-    Listing listing = list_directory(b.current, b.show_hidden);
-    for (const std::string& name : listing.directories)
-        if (!ends_with(name, ".tmp") && !ends_with(name, ".rpgdir")) build.add(kBrowseSubdirectory, name);
-    for (const std::string& name : listing.files)
-        if (glob_nocase(name.c_str(), b.pattern.c_str())) build.add(kBrowseGame, name);
-    for (const std::string& name : listing.directories)
-        if (ends_with(name, ".rpgdir")) build.add(kBrowseGame, name);
+    constexpr int kDirectories = 21, kFiles = 237;
+    for (const std::string& name : listing(b, "*.*", kDirectories))
+        if (name != "." && name != ".." && !ends_with(name, ".tmp") && !ends_with_nocase(name, ".rpgdir"))
+            build.add(kBrowseSubdirectory, name);
+    for (const std::string& name : listing(b, b.pattern, kFiles)) build.add(kBrowseGame, name);
+    for (const std::string& name : listing(b, "*.rpgdir", kDirectories)) build.add(kBrowseGame, name);
 
     for (int i = 0; i <= b.last; ++i) {
         BrowserEntry& e = b.entries[static_cast<std::size_t>(i)];

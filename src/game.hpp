@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "map/map_data.hpp"
+#include "map/party_movement.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
@@ -21,6 +23,8 @@ struct Game {
     GameFiles files;
     GeneralData gen;
     std::array<int32_t, kScratchWords> scratch{};
+    MapState map;
+    PartyMovement movement;
 };
 
 }  // namespace vn

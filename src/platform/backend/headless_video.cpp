@@ -1,0 +1,62 @@
+#include <algorithm>
+
+#include "platform/backend/video_backend.hpp"
+
+namespace vn {
+
+void convert_page(std::span<const uint8_t, kPageBytes> page, const ColourTable& colours, int zoom, int offset,
+                  uint32_t* frame, int pitch) {
+    const uint8_t* src = page.data();
+    uint32_t* row_out = frame + static_cast<std::ptrdiff_t>(offset) * pitch;
+    if (zoom == 2) {
+        for (int y = 0; y < kPageHeight; ++y) {
+            uint32_t* out = row_out;
+            for (int x = 0; x < kPageWidth; ++x) {
+                uint32_t c = colours[src[x]];
+                out[0] = c;
+                out[1] = c;
+                out += 2;
+            }
+            std::copy(row_out, row_out + 2 * kPageWidth, row_out + pitch);
+            row_out += 2 * static_cast<std::ptrdiff_t>(pitch);
+            src += kPageWidth;
+        }
+        return;
+    }
+    for (int y = 0; y < kPageHeight; ++y) {
+        for (int x = 0; x < kPageWidth; ++x) row_out[x] = colours[src[x]];
+        row_out += pitch;
+        src += kPageWidth;
+    }
+}
+
+bool HeadlessVideo::open(const WindowMode& m) {
+    mode = m;
+    frame.assign(static_cast<std::size_t>(mode.width) * static_cast<std::size_t>(mode.height), 0);
+    opened = true;
+    ++opens;
+    redraw();
+    return true;
+}
+
+void HeadlessVideo::present(std::span<const uint8_t, kPageBytes> p, const ColourTable& c) {
+    std::copy(p.begin(), p.end(), page.begin());
+    colours_ = c;
+    ++presents;
+    redraw();
+}
+
+void HeadlessVideo::set_colours(const ColourTable& c) {
+    colours_ = c;
+    redraw();
+}
+
+void HeadlessVideo::redraw() {
+    if (!opened) return;
+    int zoom = mode.zoom == 1 ? 1 : 2;
+    // The picture must fit the frame; a mode that does not leave it black.
+    if (mode.width < kPageWidth * zoom || mode.offset < 0 || mode.height < mode.offset + kPageHeight * zoom) return;
+    convert_page(page, colours_, zoom, mode.offset, frame.data(), mode.width);
+}
+
+}  // namespace vn

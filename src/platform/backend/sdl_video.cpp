@@ -1,0 +1,131 @@
+#include "platform/backend/sdl_video.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "startup/debug_log.hpp"
+
+namespace vn {
+
+namespace {
+
+class SdlVideo final : public VideoBackend {
+public:
+    ~SdlVideo() override {
+        destroy();
+        if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool open(const WindowMode& mode) override {
+        if (!initialised_) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                debug_log(std::string("SDL video init failed: ") + SDL_GetError());
+                return false;
+            }
+            initialised_ = true;
+        }
+        destroy();
+        mode_ = mode;
+        mode_.zoom = mode.zoom == 1 ? 1 : 2;
+        Uint32 flags = mode_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+        window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode_.width,
+                                   mode_.height, flags);
+        if (!window_) {
+            debug_log(std::string("SDL window failed: ") + SDL_GetError());
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            debug_log(std::string("SDL renderer failed: ") + SDL_GetError());
+            destroy();
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        // Full screen keeps whole-pixel scaling, letterboxed on the desktop.
+        SDL_RenderSetLogicalSize(renderer_, mode_.width, mode_.height);
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, mode_.width,
+                                     mode_.height);
+        if (!texture_) {
+            debug_log(std::string("SDL texture failed: ") + SDL_GetError());
+            destroy();
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        frame_.assign(static_cast<std::size_t>(mode_.width) * static_cast<std::size_t>(mode_.height), 0xFF000000u);
+        redraw();
+        return true;
+    }
+
+    void present(std::span<const uint8_t, kPageBytes> page, const ColourTable& colours) override {
+        std::copy(page.begin(), page.end(), page_.begin());
+        colours_ = colours;
+        redraw();
+    }
+
+    void set_colours(const ColourTable& colours) override {
+        colours_ = colours;
+        redraw();
+    }
+
+    const ColourTable& colours() const override { return colours_; }
+
+    void set_caption(const std::string& text) override {
+        caption_ = text;
+        if (window_) SDL_SetWindowTitle(window_, caption_.c_str());
+    }
+
+    void set_fullscreen(bool on) override {
+        mode_.fullscreen = on;
+        if (!window_) return;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            debug_log(std::string("SDL full-screen switch failed: ") + SDL_GetError());
+        if (!on) SDL_SetWindowSize(window_, mode_.width, mode_.height);
+        redraw();
+    }
+
+private:
+    void destroy() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    // Converts the last page through the colours and puts it on screen.
+    void redraw() {
+        if (!texture_) return;
+        if (mode_.width >= kPageWidth * mode_.zoom && mode_.offset >= 0 &&
+            mode_.height >= mode_.offset + kPageHeight * mode_.zoom) {
+            ColourTable opaque;
+            for (std::size_t i = 0; i < opaque.size(); ++i) opaque[i] = colours_[i] | 0xFF000000u;
+            convert_page(page_, opaque, mode_.zoom, mode_.offset, frame_.data(), mode_.width);
+        }
+        SDL_UpdateTexture(texture_, nullptr, frame_.data(), mode_.width * 4);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool initialised_ = false;
+    WindowMode mode_;
+    std::string caption_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<uint32_t> frame_;
+    std::array<uint8_t, kPageBytes> page_{};
+    ColourTable colours_{};
+};
+
+}  // namespace
+
+std::unique_ptr<VideoBackend> make_sdl_video() { return std::make_unique<SdlVideo>(); }
+
+}  // namespace vn

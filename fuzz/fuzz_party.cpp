@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,22 @@
 #include "script/tags.hpp"
 
 namespace {
+
+// A private directory that is also the current one, so the debug log of
+// tags out of range lands inside it too.
+struct Root {
+    std::string dir;
+    Root() {
+        char name[] = "/tmp/vornavel-fuzz-party-XXXXXX";
+        if (!mkdtemp(name)) std::abort();
+        dir = name;
+        if (chdir(name) != 0) std::abort();
+    }
+    ~Root() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
 
 void write(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -23,9 +40,8 @@ void write(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = "/tmp/vornavel-fuzz-party-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    const std::string prefix = dir + "/game";
+    static const Root root;
+    const std::string prefix = root.dir + "/game";
     for (const char* ext : {".dt0", ".itm", ".stt", ".tmn"}) write(prefix + ext, data, size);
 
     static vn::Party party;

@@ -8,12 +8,13 @@
 
 #include "gamekit/archives.hpp"
 #include "gamekit/gamekit.hpp"
+#include "seeds.hpp"
 
 using gamekit::Bytes;
 using gamekit::concat;
 using gamekit::lump_header;
 using gamekit::text_bytes;
-using Seeds = std::vector<std::pair<std::string, Bytes>>;
+using seeds::Seeds;
 
 namespace {
 
@@ -43,7 +44,7 @@ Seeds archive_seeds() {
     };
 }
 
-Seeds record_seeds() {
+Seeds bsave_seeds() {
     std::vector<int> gen(105);
     for (int i = 0; i < 105; ++i) gen[static_cast<std::size_t>(i)] = i * 311 - 16000;
     Bytes bad_marker = gamekit::bsave(std::vector<int>{1, 2, 3});
@@ -63,9 +64,23 @@ Seeds record_seeds() {
         {"long_length.bin", long_length},
         {"header_only.bin", Bytes{253, 0, 0}},
         {"empty.bin", {}},
-        {"records.bin", concat({Bytes{0x01, 0x80, 0xFF, 0x7F}, Bytes(37, 0x11)})},
     };
 }
+
+Seeds record_seeds() {
+    return {
+        {"words.bin", concat({Bytes{0x01, 0x80, 0xFF, 0x7F}, Bytes(37, 0x11)})},
+        {"two_and_a_half.bin", concat({Bytes{2}, Bytes(16, 0x22)})},
+        {"one_byte.bin", Bytes{0}},
+        {"page_rows.bin", Bytes(3000, 0x33)},
+        {"empty.bin", {}},
+    };
+}
+
+
+const seeds::Register archive_set("fuzz_archive", archive_seeds);
+const seeds::Register bsave_set("fuzz_bsave", bsave_seeds);
+const seeds::Register record_set("fuzz_records", record_seeds);
 
 }  // namespace
 
@@ -75,10 +90,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    for (const auto& [target, seeds] : {std::pair{"fuzz_archive", archive_seeds()}, {"fuzz_records", record_seeds()}}) {
-        std::string dir = root + "/" + target;
+    for (const seeds::SeedSet& set : seeds::registry()) {
+        std::string dir = root + "/" + set.target;
         std::filesystem::create_directories(dir);
-        for (const auto& [name, bytes] : seeds) gamekit::write_file(dir + "/" + name, bytes);
+        for (const auto& [name, bytes] : set.make()) gamekit::write_file(dir + "/" + name, bytes);
     }
     return 0;
 }

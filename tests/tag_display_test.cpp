@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
+#include "alloc_count.hpp"
 #include "gamekit/party.hpp"
+#include "input_fakes.hpp"
 #include "menu_helpers.hpp"
 #include "menus/interface.hpp"
 #include "platform/graphics.hpp"
+#include "platform/input.hpp"
 #include "platform/text.hpp"
 #include "script/tag_display.hpp"
 #include "test_util.hpp"
@@ -23,10 +27,10 @@ void draw_map_stand_in(Video& video, int page) {
 
 }  // namespace
 
-TEST(TagDisplay, LinesShowNamesAndStates) {
-    EXPECT_EQ(tag_display_line("/nonexistent/game", 0), " 0  Reserved Tag");
-    EXPECT_EQ(tag_display_line("/nonexistent/game", 1), " 1  Reserved Tag");
-    EXPECT_EQ(tag_display_line("/nonexistent/game", 1500), " 1500 ");
+TEST(TagDisplay, ReservedTagsHaveTheirOwnName) {
+    EXPECT_EQ(tag_display_name("/nonexistent/game", 0), " Reserved Tag");
+    EXPECT_EQ(tag_display_name("/nonexistent/game", 1), " Reserved Tag");
+    EXPECT_EQ(tag_display_name("/nonexistent/game", 1500), "");
 }
 
 TEST(TagDisplay, DrawnOverAPage) {
@@ -62,6 +66,15 @@ TEST(TagDisplay, DrawnOverAPage) {
     print_outlined(expected, ui.colours, "->", 0, 30, 15, 0);
     EXPECT_TRUE(std::equal(page_memory(video, 0).begin(), page_memory(video, 0).end(),
                            page_memory(expected, 0).begin()));
+    // Later frames at the same place read no names and allocate nothing.
+    std::remove((prefix + ".tmn").c_str());
+    vntest::start_counting_allocations();
+    draw_tag_display_lines(video, ui.colours, tags, prefix, 0);
+    EXPECT_EQ(vntest::stop_counting_allocations(), 0u);
+    EXPECT_TRUE(std::equal(page_memory(video, 0).begin(), page_memory(video, 0).end(),
+                           page_memory(expected, 0).begin()));
+    gamekit::write_file(prefix + ".tmn", gamekit::tag_names_lump({{2, "Met the king"}, {3, "Bridge is down"},
+                                                                  {4, "Has the key"}, {5, "Dragon slain"}}));
 
     // Moving two more tags down scrolls the window by one: tags 1..5.
     tag_display_keys(tags, false, true, false);
@@ -88,4 +101,41 @@ TEST(TagDisplay, DrawnOverAPage) {
     for (int y = 41; y < 49; ++y)
         for (int x = 1; x < 8; ++x) arrow.insert(read_pixel(video, x, y, 1));
     EXPECT_TRUE(arrow.count(15));
+}
+
+TEST(TagDisplay, FollowsTheKeysOfEachFrame) {
+    vntest::TempDir dir;
+    Video video;
+    vntest::open_headless(video);
+    Input in;
+    vntest::FakeInput& keys = vntest::use_fake_input(in);
+    InterfaceData ui;
+    Tags tags;
+    struct Frame {
+        std::vector<int> press, release;
+        int cursor, top;
+        bool tag_on;  // the cursor's tag afterwards
+    } frames[] = {
+        {{kScanKpPlus}, {kScanKpPlus}, 1, 0, false},
+        {{kScanEquals}, {}, 2, 0, false},
+        {{}, {}, 2, 0, false},  // still held, no repeat yet
+        {{}, {kScanEquals}, 2, 0, false},
+        {{kScanCtrl, kScanEquals}, {kScanEquals}, 2, 0, true},  // Ctrl with "=" turns it on
+        {{kScanKpMinus}, {kScanKpMinus}, 2, 0, false},           // Ctrl with keypad minus off
+        {{}, {kScanCtrl}, 2, 0, false},
+        {{kScanMinus}, {kScanMinus}, 1, 0, false},
+        {{kScanKpMinus}, {kScanKpMinus}, 0, 0, false},
+        {{kScanKpMinus}, {kScanKpMinus}, 0, 0, false},  // stays at 0
+    };
+    for (const Frame& f : frames) {
+        for (int k : f.press) keys.press(k);
+        poll_input(in);
+        update_keys(in);
+        draw_tag_display(in, video, ui.colours, tags, dir.file("game"), 0);
+        for (int k : f.release) keys.release(k);
+        poll_input(in);
+        EXPECT_EQ(tags.display.cursor, f.cursor);
+        EXPECT_EQ(tags.display.top, f.top);
+        EXPECT_EQ(read_tag(tags, tags.display.cursor) == 1, f.tag_on) << "cursor " << tags.display.cursor;
+    }
 }

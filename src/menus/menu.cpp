@@ -1,5 +1,6 @@
 #include "menus/menu.hpp"
 
+#include "game.hpp"
 #include "menus/interface.hpp"
 #include "platform/graphics.hpp"
 #include "platform/text.hpp"
@@ -32,6 +33,18 @@ MenuScreen open_menu_pages(Video& video, const std::string& workspace) {
 
 void close_menu_pages(Video& video, const std::string& workspace) {
     restore_menu_page(video, workspace, kMenuBackgroundPage);
+}
+
+MenuScreen open_menu(Game& game) { return open_menu_pages(game.video, game.files.workspace); }
+
+void close_menu(Game& game) {
+    close_menu_pages(game.video, game.files.workspace);
+    clear_use_and_cancel(game.input);
+}
+
+void clear_use_and_cancel(Input& in) {
+    in.controls[kControlUse] = 0;
+    in.controls[kControlCancel] = 0;
 }
 
 void flip_menu_pages(Video& video, MenuScreen& menu) {

@@ -12,6 +12,8 @@
 namespace vn {
 
 struct Video;
+struct Input;
+struct Game;
 
 constexpr const char* kMenuPageFile = "temppage.tmp";
 constexpr int kMenuBackgroundPage = 3;
@@ -35,6 +37,14 @@ struct MenuScreen {
 MenuScreen open_menu_pages(Video& video, const std::string& workspace);
 // Leaving a menu: page 3 is read back from the page file.
 void close_menu_pages(Video& video, const std::string& workspace);
+
+// The same for the game's pages and workspace; leaving also clears the use
+// and cancel controls, so that a menu left with cancel does not make its
+// caller see cancel again.
+MenuScreen open_menu(Game& game);
+void close_menu(Game& game);
+// Clears the use and cancel controls.
+void clear_use_and_cancel(Input& in);
 
 // The end of a tick's drawing: front and back pages are exchanged, the new
 // front page is shown and page 3 copied onto the new back page.

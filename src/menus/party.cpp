@@ -1,6 +1,7 @@
 #include "menus/party.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +23,13 @@ int round_even(double v) {
     if (!(r >= -2147483648.0)) return INT32_MIN;
     if (r > 2147483647.0) return INT32_MAX;
     return static_cast<int>(r);
+}
+
+// a + b kept inside the int range (stats can be pushed there by scripts or
+// damaged records).
+int32_t add_limited(int64_t a, int64_t b) {
+    int64_t v = a + b;
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
 
 // The first `limit` bytes of a file (fewer when it is shorter, none when it
@@ -80,8 +88,9 @@ bool add_hero(Party& party, const std::string& lump_prefix, int hero, int slot) 
     party.hero_equipment[s][0] = weapon_number + 1;
 
     for (int k = 0; k < kTrueStats; ++k) {
-        int value = stat_at_level(level, record[at(kHeroStatsAt0 + 2 * k)], record[at(kHeroStatsAt0 + 2 * k + 1)]) +
-                    weapon[at(kItemBonuses + k)];
+        int value = add_limited(
+            stat_at_level(level, record[at(kHeroStatsAt0 + 2 * k)], record[at(kHeroStatsAt0 + 2 * k + 1)]),
+            weapon[at(kItemBonuses + k)]);
         stat(party, slot, kCurrent, k) = value;
         stat(party, slot, kMaximum, k) = value;
     }
@@ -195,7 +204,7 @@ void equip_item(Party& party, const std::string& lump_prefix, const GeneralData&
     for (int k = 0; k < kTrueStats; ++k) {
         int32_t& current = stat(party, slot, kCurrent, k);
         int32_t& maximum = stat(party, slot, kMaximum, k);
-        maximum += record[at(kItemBonuses + k)];
+        maximum = add_limited(maximum, record[at(kItemBonuses + k)]);
         if (k >= 2) current = maximum;
         current = smaller(current, maximum);
         int cap = gen[kGenStatCaps + k];
@@ -225,7 +234,7 @@ void unequip_slot(Party& party, const std::string& lump_prefix, const GeneralDat
     for (int k = 0; k < kTrueStats; ++k) {
         int32_t& current = stat(party, slot, kCurrent, k);
         int32_t& maximum = stat(party, slot, kMaximum, k);
-        maximum -= record[at(kItemBonuses + k)];
+        maximum = add_limited(maximum, -static_cast<int64_t>(record[at(kItemBonuses + k)]));
         if (k >= 2) current = maximum;
         current = smaller(current, maximum);
     }
@@ -364,9 +373,11 @@ void lose_item(Party& party, const std::string& lump_prefix, int item, int& coun
 bool use_up_one(Party& party, const std::string& lump_prefix, int slot) {
     if (!valid_inventory_slot(slot)) return false;
     InventorySlot& s = party.inventory[at(slot)];
-    s.count -= 1;
-    bool emptied = s.count <= 0;
-    if (emptied) s.used = false;
+    bool emptied = s.count <= 1;  // the count is now 0 or less
+    if (emptied)
+        s.used = false;
+    else
+        s.count -= 1;
     refresh_slot_text(party, lump_prefix, slot);
     return emptied;
 }

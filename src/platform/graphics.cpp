@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +29,10 @@ uint8_t* target(Video& video, int page) {
 // The clip rectangle, kept inside the page whatever it was set to.
 ClipRect page_clip(const Video& video) {
     ClipRect c = video.clip;
-    c.left = std::max(c.left, 0);
-    c.top = std::max(c.top, 0);
-    c.right = std::min(c.right, kPageWidth - 1);
-    c.bottom = std::min(c.bottom, kPageHeight - 1);
+    c.left = std::clamp(c.left, 0, kPageWidth);
+    c.top = std::clamp(c.top, 0, kPageHeight);
+    c.right = std::clamp(c.right, -1, kPageWidth - 1);
+    c.bottom = std::clamp(c.bottom, -1, kPageHeight - 1);
     return c;
 }
 
@@ -432,7 +433,8 @@ int read_block(const Video& video, int x, int y, int layer) {
 
 void draw_map(Video& video, int x, int y, int layer, int page) {
     TileMapState& m = video.map_draw;
-    video.clip = ClipRect{0, m.top_rows, kPageWidth - 1, kPageHeight - 1 - m.bottom_rows};
+    long long bottom = kPageHeight - 1 - static_cast<long long>(m.bottom_rows);
+    video.clip = ClipRect{0, m.top_rows, kPageWidth - 1, static_cast<int>(std::clamp<long long>(bottom, INT32_MIN, INT32_MAX))};
     uint8_t* p = target(video, page);
     std::span<const uint8_t> tiles = page_memory(std::as_const(video), 3);
     if (p && !tiles.empty()) {
@@ -448,10 +450,12 @@ void draw_map(Video& video, int x, int y, int layer, int page) {
             for (int px = start_x; px < kPageWidth; px += kTileSize, ++col) {
                 int t = read_block(video, static_cast<int>(std::clamp<long long>(col, INT32_MIN, INT32_MAX)),
                                    static_cast<int>(std::clamp<long long>(row, INT32_MIN, INT32_MAX)), layer);
+                long long frame = t;
                 if (t >= 160 && t <= 207)
-                    t = m.anim_a + (t - 160);
+                    frame = static_cast<long long>(m.anim_a) + (t - 160);
                 else if (t >= 208)
-                    t = m.anim_b + (t - 208);
+                    frame = static_cast<long long>(m.anim_b) + (t - 208);
+                t = static_cast<int>(std::clamp<long long>(frame, INT32_MIN, INT32_MAX));
                 if (t < 0) continue;
                 if (t != m.cache_tile) {
                     long long tx = static_cast<long long>(t % 16) * kTileSize, ty = static_cast<long long>(t / 16) * kTileSize;

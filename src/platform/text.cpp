@@ -327,13 +327,15 @@ void print_text(Video& video, const std::string& text, int x, int y, int page) {
 
 void print_outlined(Video& video, std::span<const int32_t> ui, const std::string& text, int x, int y, int colour,
                     int page) {
+    // Positions beyond the int range are as far off the page as INT_MAX.
+    auto at = [](int v, int d) { return static_cast<int>(std::min<long long>(static_cast<long long>(v) + d, INT32_MAX)); };
     set_text_colours(video, ui.size() > 14 ? ui[14] : 0, 0);
-    print_text(video, text, x, y + 1, page);
-    print_text(video, text, x + 1, y, page);
-    print_text(video, text, x + 2, y + 1, page);
-    print_text(video, text, x + 1, y + 2, page);
+    print_text(video, text, x, at(y, 1), page);
+    print_text(video, text, at(x, 1), y, page);
+    print_text(video, text, at(x, 2), at(y, 1), page);
+    print_text(video, text, at(x, 1), at(y, 2), page);
     set_text_colours(video, colour, 0);
-    print_text(video, text, x + 1, y + 1, page);
+    print_text(video, text, at(x, 1), at(y, 1), page);
 }
 
 int centre_text_x(const std::string& text, int centre) {

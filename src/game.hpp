@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "map/map_data.hpp"
+#include "map/party_movement.hpp"
 #include "menus/interface.hpp"
 #include "menus/party.hpp"
 #include "platform/audio.hpp"
@@ -35,6 +37,8 @@ struct Game {
     Tags tags;
     Party party;
     InterfaceData interface;
+    MapState map;
+    PartyMovement movement;
 };
 
 }  // namespace vn

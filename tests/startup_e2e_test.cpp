@@ -191,7 +191,14 @@ TEST(PlayerStartUp, BrowserChoosesAGameAndComesBackAfterIt) {
     EXPECT_EQ(gamekit::read_file(run.dir.file("title1.bmp")), expected_title_shot());
     EXPECT_EQ(gamekit::read_file(run.dir.file("title2.bmp")), expected_title_shot());
     EXPECT_FALSE(fs::exists(run.workspace));
-    EXPECT_EQ(gamekit::read_file(run.dir.file("browser.bmp")).size(), static_cast<std::size_t>(vn::kBitmapBytes));
+    gamekit::Bytes shot = gamekit::read_file(run.dir.file("browser.bmp"));
+    ASSERT_EQ(shot.size(), static_cast<std::size_t>(vn::kBitmapBytes));
+    auto pixel = [&](int x, int y) { return shot[static_cast<std::size_t>(1078 + (199 - y) * 320 + x)]; };
+    EXPECT_EQ(pixel(4, 3), 9) << "the path bar's outline";
+    EXPECT_EQ(pixel(300, 4), 1) << "the path bar";
+    EXPECT_EQ(pixel(300, 9 * 16 + 33), 1) << "the information bar";
+    EXPECT_EQ(pixel(310, 195), 8) << "the version strip";
+    EXPECT_EQ(pixel(300, 21), 8) << "the root entry's row";
 }
 
 }  // namespace

@@ -240,6 +240,7 @@ void exit_program(Game& game, Clock& clock, bool fade) {
 }
 
 void close_game_run(Game& game) {
+    close_foemap(game.map);
     release_workspace(game.files.workspace, game.program.lock_fd);
     close_sound_player(game.audio);
     close_music_player(game.audio);

@@ -27,9 +27,10 @@ void check_game_version(Game& game, Clock& clock, int version);
 // run and the window and ends the program with exit code 0.
 [[noreturn]] void exit_program(Game& game, Clock& clock, bool fade);
 
-// Releases the lock and empties and removes the workspace, closes the music
-// and sound-effect players and restores the music volume. Does nothing to
-// a workspace whose lock this program does not hold.
+// Closes the foemap, releases the lock and empties and removes the
+// workspace, closes the music and sound-effect players and restores the
+// music volume. A workspace whose lock this program does not hold is left
+// alone.
 void close_game_run(Game& game);
 
 }  // namespace vn

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gamekit/browse.hpp"
@@ -199,6 +200,59 @@ TEST(PlayerStartUp, BrowserChoosesAGameAndComesBackAfterIt) {
     EXPECT_EQ(pixel(300, 9 * 16 + 33), 1) << "the information bar";
     EXPECT_EQ(pixel(310, 195), 8) << "the version strip";
     EXPECT_EQ(pixel(300, 21), 8) << "the root entry's row";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerStartUp, UnpackedDirectoryIsPlayedFromACopy) {
+    PlayerDir run;
+    title_game().write_directory(run.dir.file("quest"));
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(run.dir.file("quest"))) before.push_back(e.path().filename().string());
+    vntest::PlayerRun r = run.play("6 shot title.bmp\n7 tap esc\n", {"quest"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(gamekit::read_file(run.dir.file("title.bmp")), expected_title_shot());
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(run.dir.file("quest"))) after.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fs::exists(run.workspace));
+}
+
+TEST(PlayerStartUp, OtherEndsOfARun) {
+    {
+        // Esc in the browser ends the program without a game.
+        PlayerDir run;
+        vntest::PlayerRun r = run.play("2 tap esc\n", {});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(fs::exists(run.workspace));
+    }
+    {
+        // A warning ignores the close button: the script's end gives up
+        // the run, which is closed as a clean exit closes it.
+        PlayerDir run;
+        gamekit::Kit kit = title_game();
+        kit.gen(95) = 7;
+        kit.write_archive(run.dir.file("quest.rpg"));
+        vntest::PlayerRun r = run.play("", {"quest.rpg"});
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_EQ(r.err, "input script ended\n");
+        EXPECT_FALSE(fs::exists(run.workspace));
+    }
+    {
+        // A private directory that is a link to elsewhere is refused.
+        PlayerDir run;
+        fs::create_directories(run.dir.file("elsewhere"));
+        fs::create_directory_symlink(run.dir.file("elsewhere"), fs::path(run.workspace).parent_path());
+        title_game().write_archive(run.dir.file("quest.rpg"));
+        vntest::PlayerRun r = run.play("", {"quest.rpg"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(run.dir.file("elsewhere")));
+    }
 }
 
 }  // namespace

@@ -12,13 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
 
 struct GameFiles;
 
-constexpr int kTileSize = 20;
+// Tiles are kTileSize (graphics.hpp) pixels square.
 constexpr int kMapNpcs = 300;         // instances 0..299 are used
 constexpr int kNpcDefinitions = 36;   // definitions 0..35 are used
 constexpr int kNpcDefinitionWords = 15;

@@ -4,8 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "map/map_data.hpp"
+#include "map/party_movement.hpp"
+#include "menus/interface.hpp"
+#include "menus/party.hpp"
+#include "platform/audio.hpp"
+#include "platform/input.hpp"
 #include "platform/video.hpp"
+#include "script/tags.hpp"
 #include "startup/general_data.hpp"
+#include "startup/program.hpp"
 
 namespace vn {
 
@@ -22,7 +30,15 @@ struct Game {
     GameFiles files;
     GeneralData gen;
     Video video;
+    Program program;
     std::array<int32_t, kScratchWords> scratch{};
+    Audio audio;
+    Input input;
+    Tags tags;
+    Party party;
+    InterfaceData interface;
+    MapState map;
+    PartyMovement movement;
 };
 
 }  // namespace vn

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include <unistd.h>
+
+#include "alloc_count.hpp"
 #include "platform/records.hpp"
 #include "startup/error_screen.hpp"
 #include "test_util.hpp"
@@ -106,6 +109,20 @@ TEST(Records, BsaveFailuresShowTheCallersMessage) {
     load_bsave_lump(dir.file("bad.bin"), a, "damaged");
     EXPECT_EQ(a, (std::array<int32_t, 2>{7, 8}));  // read on as if it were good
     EXPECT_EQ(errors.messages, (std::vector<std::string>{"master palette missing from x", "damaged"}));
+}
+
+TEST(Records, BsaveReadsNoMoreThanTheHeaderCanCount) {
+    vntest::TempDir dir;
+    ErrorRecorder errors;
+    // A 2 GB lump (sparse on disk) whose header counts 4 words.
+    gamekit::write_file(dir.file("big.gen"), gamekit::bsave(std::vector<int>{1, 2, 3, 4}));
+    ASSERT_EQ(truncate(dir.file("big.gen").c_str(), 2'000'000'000), 0);
+    std::array<int32_t, 6> a = {9, 9, 9, 9, 9, 9};
+    vntest::start_counting_allocations();
+    load_bsave_lump(dir.file("big.gen"), a, "msg");
+    EXPECT_LE(vntest::stop_counting_allocations(), 64u * 1024);
+    EXPECT_EQ(a, (std::array<int32_t, 6>{1, 2, 3, 4, 9, 9}));
+    EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST(Bits, SetAndReadAcrossWords) {

@@ -127,9 +127,10 @@ bool load_bsave_lump(const std::string& file, std::span<int32_t> array, const st
             show_error_screen(message);
             return false;
         }
-        uint8_t buf[16384];
-        std::size_t got;
-        while ((got = std::fread(buf, 1, sizeof buf, f.f)) > 0) bytes.insert(bytes.end(), buf, buf + got);
+        // The header's byte count is a signed 16-bit value, so no lump holds
+        // more than 7 + 32768 bytes that matter; a longer file is not read on.
+        bytes.resize(7 + 32768);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.f));
     }
     if (bytes.empty() || bytes[0] != 253) show_error_screen(message);
     auto byte_at = [&](std::size_t i) -> int { return i < bytes.size() ? bytes[i] : 0; };

@@ -1,0 +1,118 @@
+// Every map lump of arbitrary bytes: the input starts with ten 16-bit
+// lengths (0xFFFF leaves that lump out) for "t", "p", "e", "l", "n", "d",
+// ".map", ".mn", ".dox" and ".tap", followed by their bytes in that order.
+// The map is loaded and then walked: party, NPCs, activation, camera.
+#include <unistd.h>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game.hpp"
+#include "map/map_data.hpp"
+#include "map/npc.hpp"
+#include "map/party_movement.hpp"
+#include "startup/error_screen.hpp"
+
+namespace {
+
+const std::array<std::string, 10> kLumps = {"game.t05", "game.p05", "game.e05", "game.l05", "game.n05",
+                                            "game.d05", "game.map", "game.mn",  "game.dox", "game.tap"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string ws = "/tmp/vornavel-fuzz-map-" + std::to_string(getpid());
+    static bool ready = (vn::set_error_screen_handler([](const std::string&) {}),
+                         std::filesystem::create_directories(ws), true);
+    (void)ready;
+
+    size_t at = 2 * kLumps.size();
+    for (size_t k = 0; k < kLumps.size(); ++k) {
+        std::string path = ws + "/" + kLumps[k];
+        std::remove(path.c_str());
+        int length = 2 * k + 1 < size ? data[2 * k] | (data[2 * k + 1] << 8) : 0xFFFF;
+        if (length == 0xFFFF) continue;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) continue;
+        size_t n = at < size ? std::min<size_t>(static_cast<size_t>(length), size - at) : 0;
+        if (n) std::fwrite(data + at, 1, n, f);
+        std::fclose(f);
+        at += n;
+    }
+
+    auto owned = std::make_unique<vn::Game>();
+    vn::Game& game = *owned;
+    game.files = {"", ws, "game", ws + "/game"};
+    game.gen[vn::kGenVersion] = 6;
+    const int map = 5;
+    vn::MapState& m = game.map;
+    vn::load_map_general(game.files, map, m);
+    vn::load_map_name(game.files, map, m);
+    vn::load_tile_animation(game.files, m.general[vn::kMapTileset], m);
+    vn::load_tile_map(game.files, map, m);
+    vn::load_passability_map(game.files, map, m);
+    vn::open_foemap(game.files, map, m);
+    vn::load_doors(game.files, map, game.gen, m);
+    vn::load_npc_locations(game.files, map, m);
+    vn::load_npc_definitions(game.files, map, m);
+    vn::load_doorlinks(game.files, map, m);
+
+    std::bitset<2048> tags;
+    vn::NpcHooks hooks;
+    hooks.tags.check = [&](int c, bool d) {
+        if (c == 0) return d;
+        if (c == 1) return false;
+        if (c == -1) return true;
+        int t = c < 0 ? -c : c;
+        bool on = t < 2048 && tags[static_cast<size_t>(t)];
+        return c > 0 ? on : !on;
+    };
+    hooks.tags.read = [&](int t) { return t >= 0 && t < 2048 && tags[static_cast<size_t>(t)]; };
+    hooks.tags.set = [&](int t, bool on) {
+        if (t >= 0 && t < 2048) tags[static_cast<size_t>(t)] = on;
+    };
+    bool textbox = false;
+    hooks.textbox_open = [&] { return textbox; };
+    hooks.load_textbox = [&](int) { textbox = true; };
+
+    vn::PartyMovement& party = game.movement;
+    party.trail[0] = {m.npcs.instances[0].x, m.npcs.instances[0].y + 20, m.general[17], 0};
+    vn::gather_trail(party);
+    party.forced_arrival = true;
+    for (int k = 0; k < 4; ++k) party.heroes[static_cast<size_t>(k)].speed = m.general[18] >> k;
+    game.gen[vn::kGenSuspend] = m.general[19];
+    game.gen[vn::kGenOptions] = m.general[20];
+    for (int w = 45; w <= 49; ++w) game.gen[w] = m.doorlinks[static_cast<size_t>(w)];
+    vn::PartyHp hp;
+    hp.hero = {1, 1, 0, 1};
+    hp.hp = {50, 50, 50, 50};
+    hp.max_hp = {50, 50, 50, 50};
+    vn::Rng rng(size);
+    for (int frame = 0; frame < 60; ++frame) {
+        vn::HeroStep& lead = party.heroes[0];
+        if (lead.x_go == 0 && lead.y_go == 0) {
+            int d = vn::random_below(rng, 4);
+            party.trail[0].direction = d;
+            if (d == 0) lead.y_go = 20;
+            if (d == 1) lead.x_go = -20;
+            if (d == 2) lead.y_go = -20;
+            if (d == 3) lead.x_go = 20;
+        }
+        vn::move_party(party, m, game.gen, hp, vn::Riding{}, frame % 7 == 6, vn::PartyHooks{}, hooks);
+        vn::move_npcs(m, party, game.gen, vn::Riding{}, rng, hooks);
+        if (frame % 5 == 0) {
+            vn::activate_npc(vn::kActivateByUseKey, -1, m, party, vn::Riding{}, hooks);
+            vn::release_talking_npc(m);
+            textbox = false;
+            vn::refresh_npc_visibility(m, hooks.tags);
+        }
+        vn::read_foemap(m, vn::tile_of(party.trail[0].x), vn::tile_of(party.trail[0].y));
+        for (int t = 0; t < 256; t += 37) vn::animated_tile(m, t, frame, -frame);
+    }
+    return 0;
+}

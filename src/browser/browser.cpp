@@ -1,0 +1,65 @@
+#include "browser/browser.hpp"
+
+#include "platform/video.hpp"
+#include "version.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr int kInfoY = 9 * kBrowserRows + 32;
+
+struct KindColours {
+    int foreground;
+    int background;
+};
+
+KindColours kind_colours(int kind) {
+    switch (kind) {
+        case kBrowseDrive: return {7, 1};
+        case kBrowseDirectory:
+        case kBrowseRoot: return {9, 8};
+        case kBrowseSubdirectory: return {9, 0};
+        default: return {7, 0};
+    }
+}
+
+int ui_colour(std::span<const int32_t> ui, std::size_t i) { return i < ui.size() ? ui[i] : 0; }
+
+}  // namespace
+
+void draw_browser(Video& video, std::span<const int32_t> ui, const Browser& b, int page) {
+    fill_rect(video, 5, 4, 310, 12, 1, page);
+    draw_box_outline(video, 4, 3, 312, 14, 9, page);
+    print_outlined(video, ui, b.current, 8, 6, ui_colour(ui, 13), page);
+
+    fill_rect(video, 5, kInfoY, 310, 12, 1, page);
+    draw_box_outline(video, 4, kInfoY - 1, 312, 14, 9, page);
+    print_outlined(video, ui, b.info, 8, kInfoY + 2, ui_colour(ui, 13), page);
+
+    fill_rect(video, 0, 190, 320, 10, 8, page);
+    print_outlined(video, ui, kVersionBanner, 8, 190, ui_colour(ui, 1), page);
+
+    set_text_colours(video, ui_colour(ui, 13), 0);
+    print_text(video, ">", 0, 9 * (b.cursor - b.top) + 20, page);
+    int end = b.top + kBrowserRows < b.last ? b.top + kBrowserRows : b.last;
+    for (int i = b.top; i <= end; ++i) {
+        const BrowserEntry& e = b.entries[static_cast<std::size_t>(i)];
+        KindColours c = kind_colours(e.kind);
+        std::string text = e.display;
+        if (c.background != 0 && text.size() < 38) text.resize(38, ' ');
+        set_text_colours(video, c.foreground, c.background);
+        print_text(video, text, 10, 9 * (i - b.top) + 20, page);
+    }
+}
+
+void draw_browser_progress(Video& video, int progress) {
+    int page = video.visible_page;
+    if (progress == 0)
+        fill_rect(video, 5, kInfoY, 310, 12, 1, page);
+    else
+        fill_rect(video, progress + 5, kInfoY + 1, 2, 5, 9, page);
+    show_page(video, page);
+}
+
+}  // namespace vn

@@ -1,0 +1,21 @@
+#pragma once
+// The game browser's screen: the path bar, the list, the information bar
+// and the version strip, drawn before any game is loaded with the built-in
+// font and interface colours and the fixed start-up colours 1, 7, 8 and 9.
+#include <span>
+#include <string>
+
+#include "browser/browser_list.hpp"
+
+namespace vn {
+
+struct Video;
+
+// Draws the whole browser onto `page`.
+void draw_browser(Video& video, std::span<const int32_t> ui, const Browser& browser, int page);
+
+// One step of the progress bar of a rebuild, on the visible page, shown at
+// once; step 0 clears the information bar.
+void draw_browser_progress(Video& video, int progress);
+
+}  // namespace vn

@@ -1,0 +1,38 @@
+#pragma once
+// Which game to play: the command line's game argument, an archive beside
+// the executable, or the game browser.
+#include <functional>
+#include <string>
+
+namespace vn {
+
+struct GameChoice {
+    std::string game_file;  // the archive or unpacked game directory; empty when cancelled
+    bool given = false;     // from the command line or beside the executable
+    bool unpacked = false;  // a directory holding the lumps already
+};
+
+struct GameSources {
+    std::string game_argument;
+    std::string current_directory;  // no trailing "/" needed
+    std::string base_name;          // the program's base name
+    std::string executable_directory;
+    // Opens the browser; returns the chosen path or "" when cancelled.
+    std::function<std::string()> browse;
+};
+
+// First match wins: the game argument as an ".rpg" archive (any case), then
+// as a directory holding "archinym.lmp", then base name + ".rpg" beside the
+// executable unless the base name is "game" (any case), then the browser.
+// A game argument that does not start with "/" is relative to the current
+// directory.
+GameChoice choose_game(const GameSources& sources);
+
+// Argument 0 without its directory and without its extension.
+std::string program_base_name(const std::string& argument0);
+// The directory of the running executable, ending in "/".
+std::string executable_directory(const std::string& argument0);
+// The process's current directory, ending in "/".
+std::string current_directory();
+
+}  // namespace vn

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game.hpp"
+#include "input_fakes.hpp"
+#include "platform/controls.hpp"
+#include "platform/joystick.hpp"
+#include "platform/records.hpp"
+#include "run_util.hpp"
+#include "test_util.hpp"
+
+using namespace vn;
+using vntest::FakeInput;
+
+namespace {
+
+// A game on the headless window, keys from a fake keyboard polled at every
+// snapshot.
+struct ControlsFixture {
+    vntest::TempDir dir{"controls"};
+    Game game;
+    HeadlessVideo* window = nullptr;
+    FakeInput* keys = nullptr;
+    VirtualClock clock;
+
+    ControlsFixture() {
+        auto v = std::make_unique<HeadlessVideo>();
+        window = v.get();
+        game.video.backend = std::move(v);
+        open_video(game.video);
+        keys = &vntest::use_fake_input(game.input);
+        game.input.poll_at_snapshot = true;
+        start_input(game.input, game.video);
+        game.files.game_path = dir.file("quest.rpg");
+    }
+    ~ControlsFixture() { stop_input(game.input); }
+
+    void frame() {
+        update_keys(game.input);
+        update_controls(game, clock);
+    }
+    int control(int c) const { return game.input.controls[static_cast<std::size_t>(c)]; }
+};
+
+}  // namespace
+
+TEST(Controls, DefaultKeysGiveTheSixControls) {
+    struct Case {
+        std::vector<int> keys;
+        std::array<int, 7> want;  // controls 0-6 on the first frame
+    };
+    const Case cases[] = {
+        {{kScanUp}, {3, 0, 0, 0, 0, 0, 0}},
+        {{kScanDown, kScanRight}, {0, 3, 0, 3, 0, 0, 0}},
+        {{kScanLeft}, {0, 0, 3, 0, 0, 0, 0}},
+        {{kScanSpace}, {0, 0, 0, 0, 3, 0, 0}},
+        {{kScanEnter}, {0, 0, 0, 0, 3, 0, 0}},
+        {{kScanCtrl}, {0, 0, 0, 0, 3, 0, 0}},
+        {{kScanEsc}, {0, 0, 0, 0, 0, 3, 3}},
+        {{kScanAlt}, {0, 0, 0, 0, 0, 3, 0}},
+        {{kScanTab}, {0, 0, 0, 0, 0, 0, 3}},
+        {{kScanA}, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ControlsFixture f;
+        for (int k : c.keys) f.keys->press(k);
+        f.frame();
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(f.control(i), c.want[static_cast<std::size_t>(i)]) << c.keys[0] << " " << i;
+        // Held: 1 on the next frame.
+        f.frame();
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(f.control(i), c.want[static_cast<std::size_t>(i)] ? 1 : 0);
+    }
+}
+
+TEST(Controls, NumLockBlocksControlsButNotF12OrAltEnter) {
+    ControlsFixture f;
+    f.keys->press(kScanNumLock);
+    f.keys->press(kScanUp);
+    f.keys->press(kScanSpace);
+    f.keys->press(kScanEsc);
+    f.keys->press(kScanF12);
+    f.keys->press(kScanAlt);
+    f.keys->press(kScanEnter);
+    f.game.input.controls.fill(3);
+    ASSERT_TRUE(f.game.video.options.windowed);
+    f.frame();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.control(i), 0) << i;
+    EXPECT_FALSE(f.game.video.options.windowed);
+    EXPECT_TRUE(f.window->mode.fullscreen);
+    EXPECT_TRUE(file_exists(f.dir.file("quest0.bmp")));
+    // Alt+Enter toggles on every frame both are held; F12 only when new.
+    f.frame();
+    EXPECT_TRUE(f.game.video.options.windowed);
+    EXPECT_FALSE(file_exists(f.dir.file("quest1.bmp")));
+    // Num Lock up: the held keys are controls again.
+    f.keys->release(kScanNumLock);
+    f.frame();
+    EXPECT_EQ(f.control(kControlUp), 1);
+    EXPECT_EQ(f.control(kControlUse), 1);
+    EXPECT_EQ(f.control(kControlCancel), 1);
+}
+
+TEST(Controls, EmergencyQuitAndTheCloseButtonEndTheProgram) {
+    vntest::TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<int> held;  // down before the frame
+        int pressed;            // newly pressed in the frame (0: none)
+        bool close;
+        int code;  // 100: the program went on
+    };
+    const Case cases[] = {
+        {"Page Up + Page Down + Esc", {kScanPageUp, kScanPageDown}, kScanEsc, false, 42},
+        {"Esc held, then both page keys", {kScanEsc}, kScanPageUp, false, 100},
+        {"only Page Up + Esc", {kScanPageUp}, kScanEsc, false, 100},
+        {"the window's close button", {}, 0, true, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::Ended r = vntest::run_in_child([&] {
+            ControlsFixture f;
+            f.game.input.exit_program = [](int code) { std::exit(code + 42); };
+            for (int k : c.held) f.keys->press(k);
+            f.frame();
+            if (c.pressed) f.keys->press(c.pressed);
+            if (c.pressed == kScanPageUp) f.keys->press(kScanPageDown);
+            f.keys->close = c.close;
+            f.frame();
+        });
+        EXPECT_EQ(r.code, c.code);
+    }
+    // Without a game run to end, the program still ends with the code.
+    vntest::Ended r = vntest::run_in_child([] {
+        ControlsFixture f;
+        f.keys->close = true;
+        f.frame();
+    });
+    EXPECT_EQ(r.code, 0);
+}
+
+TEST(Controls, CtrlJOpensTheCalibrationUnlessTextIsTyped) {
+    for (int text_entry : {0, 1}) {
+        ControlsFixture f;
+        f.game.gen[kGenTextEntryOpen] = text_entry;
+        f.keys->joy_present[0] = true;
+        f.keys->joy[0] = {0, 0, 0};
+        f.keys->press(kScanCtrl);
+        f.frame();
+        int snapshots = 0;
+        f.keys->on_pump = [&] {
+            if (++snapshots == 3) f.keys->press(kScanEsc);  // leaves the calibration
+        };
+        f.keys->press(kScanJ);
+        f.game.input.joystick_present = {0, 0, 0};
+        f.frame();
+        if (text_entry == 0) {
+            EXPECT_EQ(snapshots, 3);  // the frame, then two of the calibration
+            // The joysticks were detected again afterwards.
+            EXPECT_EQ(f.game.input.joystick_present[0], 1);
+        } else {
+            EXPECT_EQ(snapshots, 1);
+            EXPECT_EQ(f.game.input.joystick_present[0], 0);
+        }
+    }
+}
+
+TEST(Controls, JoystickDirectionsAndButtons) {
+    struct Case {
+        const char* what;
+        int x, y, buttons;  // held for every frame
+        int control;
+        std::vector<int> want;  // the control on successive frames
+        int use_setting = kJoyButton1;
+    };
+    const Case cases[] = {
+        {"right", 60, 0, 0, kControlRight, {3, 1, 2, 1, 2, 1}},
+        {"left", -60, 0, 0, kControlLeft, {3, 1, 2, 1, 2, 1}},
+        {"down", 0, 60, 0, kControlDown, {3, 1, 2, 1, 2, 1}},
+        {"up", 0, -60, 0, kControlUp, {3, 2, 1, 2, 1, 2}},
+        {"centred", 0, 0, 0, kControlRight, {0, 0, 0}},
+        {"inside the thresholds", 50, -50, 0, kControlUp, {0, 0, 0}},
+        {"use held: a press every third frame", 0, 0, 1, kControlUse, {0, 2, 1, 0, 2, 1, 0}},
+        {"use on button 2", 0, 0, 2, kControlUse, {0, 2, 1, 0, 2, 1}, kJoyButton2},
+        {"button 2 is not use by default", 0, 0, 2, kControlUse, {0, 0, 0, 0}},
+        {"cancel held gives no cancel", 0, 0, 2, kControlCancel, {0, 0, 0, 0, 0, 0}},
+        {"cancel held is the run-away control", 0, 0, 2, kControlRun, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsFixture f;
+        Input& in = f.game.input;
+        in.joystick[kJoyUpThreshold] = -50;
+        in.joystick[kJoyDownThreshold] = 50;
+        in.joystick[kJoyLeftThreshold] = -50;
+        in.joystick[kJoyRightThreshold] = 50;
+        in.joystick[kJoyUseButton] = c.use_setting;
+        in.joystick[kJoyCancelButton] = c.use_setting == kJoyButton1 ? kJoyButton2 : kJoyButton1;
+        f.keys->joy_present[0] = true;
+        f.keys->joy[0] = {c.x, c.y, c.buttons};
+        in.joystick_present[0] = 1;
+        std::vector<int> got;
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            f.frame();
+            got.push_back(f.control(c.control));
+        }
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+TEST(Controls, CancelComesOnRelease) {
+    ControlsFixture f;
+    Input& in = f.game.input;
+    f.keys->joy_present[1] = true;
+    in.joystick_present[1] = 1;
+    std::vector<int> got;
+    for (int frame = 0; frame < 8; ++frame) {
+        // Button 2 (cancel) held for three frames.
+        f.keys->joy[1] = {0, 0, frame < 3 ? 2 : 0};
+        in.joystick[kJoyUpThreshold] = -50;
+        in.joystick[kJoyDownThreshold] = 50;
+        in.joystick[kJoyLeftThreshold] = -50;
+        in.joystick[kJoyRightThreshold] = 50;
+        f.frame();
+        got.push_back(f.control(kControlCancel));
+    }
+    EXPECT_EQ(got, (std::vector<int>{0, 0, 0, 0, 2, 1, 0, 0}));
+}
+
+TEST(Controls, AJoystickThatIsGoneIsDroppedAndTheKeyboardStays) {
+    ControlsFixture f;
+    Input& in = f.game.input;
+    in.joystick_present[0] = 1;  // detected once, unplugged since
+    f.keys->press(kScanRight);
+    f.frame();
+    EXPECT_EQ(in.joystick_present[0], 0);
+    EXPECT_EQ(f.control(kControlRight), 3);
+    // A pushed direction replaces the key's value, one that is not keeps it.
+    f.keys->joy_present[0] = true;
+    f.keys->joy[0] = {0, 0, 0};
+    in.joystick_present[0] = 1;
+    in.joystick[kJoyUpThreshold] = -50;
+    in.joystick[kJoyDownThreshold] = 50;
+    in.joystick[kJoyLeftThreshold] = -50;
+    in.joystick[kJoyRightThreshold] = 50;
+    f.frame();
+    EXPECT_EQ(f.control(kControlRight), 1);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Runs the built player as a separate process for end-to-end tests: in a
+// directory of the test's own, with TEMP, TMP and TMPDIR of its own, so
+// that parallel runs never share a workspace.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_util.hpp"
+
+extern char** environ;
+
+namespace vntest {
+
+struct PlayerRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs VORNAVEL_BINARY with `args` in `cwd`; `env` adds or replaces
+// variables (an empty value removes one).
+inline PlayerRun run_player(const std::string& cwd, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        std::size_t eq = s.find('=');
+        if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    for (const auto& [k, v] : env) {
+        if (v.empty())
+            vars.erase(k);
+        else
+            vars[k] = v;
+    }
+    std::vector<std::string> env_strings;
+    for (const auto& [k, v] : vars) env_strings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argv_strings{VORNAVEL_BINARY};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    std::string out_file = cwd + "/.player-stdout", err_file = cwd + "/.player-stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    PlayerRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = read_text(out_file);
+    run.err = read_text(err_file);
+    unlink(out_file.c_str());
+    unlink(err_file.c_str());
+    return run;
+}
+
+}  // namespace vntest

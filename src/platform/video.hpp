@@ -43,7 +43,7 @@ struct ScreenOptions {
 };
 
 struct Video {
-    Video();  // the pages are allocated zero-filled
+    Video();  // the pages allocated zero-filled, the built-in font current
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
 

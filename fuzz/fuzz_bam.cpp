@@ -53,19 +53,22 @@ bool well_formed(const std::vector<uint8_t>& m) {
     return false;
 }
 
+std::string g_dir;
+void remove_dir() { rmdir(g_dir.c_str()); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The conversion logs into "g_debug.txt" in the current directory: work
     // in a directory of our own and drop the log after each input.
-    static const std::string dir = [] {
-        std::string d = "/tmp/vornavel-fuzz-bam-" + std::to_string(getpid());
-        mkdir(d.c_str(), 0700);
-        if (chdir(d.c_str()) != 0) std::abort();
-        return d;
-    }();
-    const std::string in = dir + "/in.bam";
-    const std::string out = dir + "/out.mid";
+    if (g_dir.empty()) {
+        g_dir = "/tmp/vornavel-fuzz-bam-" + std::to_string(getpid());
+        mkdir(g_dir.c_str(), 0700);
+        if (chdir(g_dir.c_str()) != 0) std::abort();
+        std::atexit(remove_dir);
+    }
+    const std::string in = g_dir + "/in.bam";
+    const std::string out = g_dir + "/out.mid";
     std::FILE* f = std::fopen(in.c_str(), "wb");
     if (!f) return 0;
     if (size) std::fwrite(data, 1, size, f);
@@ -75,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool is_bam = size >= 4 && std::memcmp(data, "CBMF", 4) == 0;
     if (written != is_bam) std::abort();
     if (written && !well_formed(read_all(out))) std::abort();
+    std::remove(in.c_str());
     std::remove(out.c_str());
-    std::remove((dir + "/g_debug.txt").c_str());
+    std::remove((g_dir + "/g_debug.txt").c_str());
     return 0;
 }

@@ -166,7 +166,9 @@ TEST(FatalErrorReport, LinesAndExitCode) {
         Game game;
         game.video.backend = std::make_unique<HeadlessVideo>();
         open_video(game.video);
-        fatal_error_report(game, "/opt/vornavel/", "./vornavel", 13, [] { std::printf("game run closed\n"); });
+        game.program.executable_dir = "/opt/vornavel/";
+        game.program.argument0 = "./vornavel";
+        fatal_error_report(game, 13, [] { std::printf("game run closed\n"); });
     });
     EXPECT_EQ(r.code, 1);
     std::regex want(

@@ -97,7 +97,7 @@ bool obstruct(MapState& map, int i, const GeneralData& gen, const PartyMovement&
     for (int j = 0; j < kMapNpcs; ++j) {
         const NpcInstance& other = map.npcs.instances[static_cast<std::size_t>(j)];
         if (j == i || other.id < 1) continue;
-        if (same_destination(map, other.x, other.y, other.x_go, other.y_go, npc.x, npc.y, npc.x_go, npc.y_go)) {
+        if (npc_in_the_way(map, other, npc.x, npc.y, npc.x_go, npc.y_go)) {
             stop(npc);
             turn_at_wall(map, i, rng);
             return true;
@@ -137,6 +137,12 @@ bool at_point(const MapState& map, NpcInstance& npc, int px, int py) {
 }
 
 }  // namespace
+
+bool npc_in_the_way(const MapState& map, const NpcInstance& npc, int x, int y, int x_go, int y_go) {
+    if (same_destination(map, npc.x, npc.y, npc.x_go, npc.y_go, x, y, x_go, y_go)) return true;
+    bool pending = starting_step(npc.x_go) || starting_step(npc.y_go);
+    return pending && same_destination(map, npc.x, npc.y, 0, 0, x, y, x_go, y_go);
+}
 
 void refresh_npc_visibility(MapState& map, const TagAccess& tags) {
     for (int i = 0; i < kMapNpcs; ++i) {

@@ -41,6 +41,12 @@ struct NpcHooks {
 
 enum ActivationMode : int { kActivateByUseKey = 0, kActivateByPosition = 1, kActivateByScript = 2 };
 
+// Whether NPC `npc` is in the way of a walker at (x, y) with the given
+// pixels to go: it is heading for the same tile, or its step has not
+// started yet (just pushed, or set by a script) and it still stands on the
+// walker's destination, where it stays if that step is blocked.
+bool npc_in_the_way(const MapState& map, const NpcInstance& npc, int x, int y, int x_go, int y_go);
+
 // Hides instances whose appearance tags fail or whose one-time tag is on,
 // and shows hidden ones whose tags pass again.
 void refresh_npc_visibility(MapState& map, const TagAccess& tags);

@@ -70,7 +70,7 @@ void stop_hero_at_npcs(PartyMovement& party, int k, MapState& map, const Riding&
         if (npc.id < 1) continue;
         int activation = npc_id_word(map, npc.id, kNpcActivation);
         if (activation >= kActivateStepOn) continue;
-        if (!same_destination(map, npc.x, npc.y, npc.x_go, npc.y_go, at.x, at.y, hero.x_go, hero.y_go)) continue;
+        if (!npc_in_the_way(map, npc, at.x, at.y, hero.x_go, hero.y_go)) continue;
         hero.x_go = 0;
         hero.y_go = 0;
         int push = npc_id_word(map, npc.id, kNpcPushability);

@@ -305,13 +305,8 @@ void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const i
     }
 }
 
-namespace {
-// The map's frame delay before the game changes it (55 ms frames).
-constexpr int kCalibrationFrameDelay = 80;
-}  // namespace
-
 void calibrate_joystick(Game& game, Clock& clock) {
-    calibrate_joystick(game.input, game.video, clock, game.interface.colours, kCalibrationFrameDelay);
+    calibrate_joystick(game.input, game.video, clock, game.interface.colours, game.program.frame_delay);
 }
 
 void load_joystick_settings(Game& game, Clock& clock) {

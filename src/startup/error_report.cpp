@@ -99,12 +99,11 @@ int error_code_of(const std::exception& e) {
     return errno != 0 ? errno : 1;
 }
 
-void fatal_error_report(Game& game, const std::string& executable_dir, const std::string& argument0, int error_code,
-                        const std::function<void()>& close_game_run) {
+void fatal_error_report(Game& game, int error_code, const std::function<void()>& close_game_run) {
     stop_input(game.input);
     close_video(game.video);
     if (close_game_run) close_game_run();
-    std::fputs(fatal_error_text(executable_dir, argument0, error_code).c_str(), stdout);
+    std::fputs(fatal_error_text(game.program.executable_dir, game.program.argument0, error_code).c_str(), stdout);
     std::fflush(stdout);
     std::exit(1);
 }

@@ -34,13 +34,14 @@ public:
 // Starts at 2000-01-01 00:00:00 and moves only when something sleeps.
 class VirtualClock final : public Clock {
 public:
-    double now() override { return seconds_; }
+    double now() override { return static_cast<double>(micros_) / 1e6; }
     void sleep_ms(int ms) override;
     std::tm local_time() override;
-    void advance(double seconds) { seconds_ += seconds; }
+    void advance(double seconds) { micros_ += static_cast<int64_t>(seconds * 1e6); }
 
 private:
-    double seconds_ = 0.0;
+    // Whole microseconds, so that sums of sleeps carry no rounding error.
+    int64_t micros_ = 0;
 };
 
 }  // namespace vn

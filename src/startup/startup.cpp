@@ -201,7 +201,7 @@ int run_program(const RunOptions& options) {
             fresh_game_state(game);
         }
     } catch (const std::exception& e) {
-        fatal_error_report(game, p.executable_dir, p.argument0, error_code_of(e), [&game] { close_game_run(game); });
+        fatal_error_report(game, error_code_of(e), [&game] { close_game_run(game); });
     }
 }
 

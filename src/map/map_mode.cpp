@@ -96,6 +96,15 @@ void store_party_hp(Party& party, const PartyHp& hp) {
     for (std::size_t s = 0; s < kVisibleHeroes; ++s) party.hero_stats[s][kCurrent][kStatHp] = hp.hp[s];
 }
 
+void move_party_step(Game& game, const NpcHooks& hooks) {
+    set_map_data(game.video, game.map.tiles, game.map.pass, 0, 0);
+    PartyHp hp = party_hp(game.party);
+    if (move_party(game.movement, game.map, game.gen, hp, Riding{}, game.map_mode.walk_through_walls,
+                   party_hooks(game), hooks))
+        game.program.death = 1;
+    store_party_hp(game.party, hp);
+}
+
 void change_frame_delay(Game& game, int step) {
     game.program.frame_delay = clamp(game.program.frame_delay + step, kMinFrameDelay, kMaxFrameDelay);
     game.map_mode.view.displayed_value = format_int(game.program.frame_delay);
@@ -143,6 +152,8 @@ void draw_word_editor(Game& game, const std::string& caption, int number, int va
 }
 
 }  // namespace
+
+void step_party(Game& game) { move_party_step(game, npc_hooks(game)); }
 
 TagAccess tag_access(Tags& tags) {
     TagAccess access;
@@ -274,12 +285,7 @@ bool map_mode_frame(Game& game, Clock& clock) {
     const NpcHooks hooks = npc_hooks(game);
     party_control(game, hooks);
 
-    set_map_data(game.video, game.map.tiles, game.map.pass, 0, 0);
-    PartyHp hp = party_hp(game.party);
-    if (move_party(game.movement, game.map, game.gen, hp, Riding{}, mode.walk_through_walls, party_hooks(game),
-                   hooks))
-        program.death = 1;
-    store_party_hp(game.party, hp);
+    move_party_step(game, hooks);
     move_npcs(game.map, game.movement, game.gen, Riding{}, mode.rng, hooks);
 
     if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock);
@@ -298,7 +304,7 @@ bool map_mode_frame(Game& game, Clock& clock) {
         program.fade_in_countdown = 0;
         fade_music_volume(game.audio, clock, program.music_volume);
         fade_in(game.video, clock);
-        update_keys(in);
+        clear_key_presses(in);
     } else if (program.fade_in_countdown >= 2) {
         --program.fade_in_countdown;
     }

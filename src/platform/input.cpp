@@ -138,6 +138,11 @@ void update_keys(Input& in) {
     if (in.backend) in.backend->end_snapshot();
 }
 
+void clear_key_presses(Input& in) {
+    std::unique_lock<std::mutex> g = hold(in);
+    for (int32_t& s : in.keys.state) s &= ~2;
+}
+
 int key_value(const Input& in, int scan) {
     if (scan < -1 || scan >= kScanCodes) return 0;
     return in.keys.values[static_cast<std::size_t>(scan + 1)];

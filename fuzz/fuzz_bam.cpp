@@ -28,11 +28,11 @@ std::vector<uint8_t> read_all(const std::string& path) {
 // Header, track length equal to the rest of the file, deltas of at most four
 // bytes, only note on/off and program change events with 7-bit data, and the
 // end-of-track event last.
-bool well_formed(const std::vector<uint8_t>& m) {
+bool well_formed(const std::vector<uint8_t>& m, std::size_t max_track) {
     static const uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 37, 'M', 'T', 'r', 'k'};
     if (m.size() < 26 || std::memcmp(m.data(), header, sizeof header) != 0) return false;
     uint32_t length = (uint32_t{m[18]} << 24) | (m[19] << 16) | (m[20] << 8) | m[21];
-    if (length != m.size() - 22 || length > vn::kMaxTrackBytes) return false;
+    if (length != m.size() - 22 || length > max_track) return false;
     std::size_t pos = 22;
     while (pos < m.size()) {
         int groups = 0;
@@ -53,29 +53,36 @@ bool well_formed(const std::vector<uint8_t>& m) {
     return false;
 }
 
+std::string g_dir;
+void remove_dir() { rmdir(g_dir.c_str()); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The conversion logs into "g_debug.txt" in the current directory: work
     // in a directory of our own and drop the log after each input.
-    static const std::string dir = [] {
-        std::string d = "/tmp/vornavel-fuzz-bam-" + std::to_string(getpid());
-        mkdir(d.c_str(), 0700);
-        if (chdir(d.c_str()) != 0) std::abort();
-        return d;
-    }();
-    const std::string in = dir + "/in.bam";
-    const std::string out = dir + "/out.mid";
+    if (g_dir.empty()) {
+        g_dir = "/tmp/vornavel-fuzz-bam-" + std::to_string(getpid());
+        mkdir(g_dir.c_str(), 0700);
+        if (chdir(g_dir.c_str()) != 0) std::abort();
+        std::atexit(remove_dir);
+    }
+    const std::string in = g_dir + "/in.bam";
+    const std::string out = g_dir + "/out.mid";
     std::FILE* f = std::fopen(in.c_str(), "wb");
     if (!f) return 0;
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    bool written = vn::convert_bam(in, out);
+    // Small limits: a runaway song reaches them in a moment, by the same
+    // paths as the full ones.
+    const vn::BamLimits limits{64 * 1024, 64 * 1024};
+    bool written = vn::convert_bam(in, out, limits);
     bool is_bam = size >= 4 && std::memcmp(data, "CBMF", 4) == 0;
     if (written != is_bam) std::abort();
-    if (written && !well_formed(read_all(out))) std::abort();
+    if (written && !well_formed(read_all(out), limits.track_bytes)) std::abort();
+    std::remove(in.c_str());
     std::remove(out.c_str());
-    std::remove((dir + "/g_debug.txt").c_str());
+    std::remove((g_dir + "/g_debug.txt").c_str());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "map/map_data.hpp"
+#include "map/map_mode.hpp"
 #include "map/party_movement.hpp"
 #include "menus/interface.hpp"
 #include "menus/party.hpp"
@@ -39,6 +40,7 @@ struct Game {
     InterfaceData interface;
     MapState map;
     PartyMovement movement;
+    MapMode map_mode;
 };
 
 }  // namespace vn

@@ -272,6 +272,21 @@ TEST(Pages, PlanarRecordsInAndOut) {
     EXPECT_EQ(vn::page_memory(video, 1)[9], 4);
 }
 
+TEST(Pages, TilesetFromGamekitTiles) {
+    vntest::TempDir dir;
+    std::vector<gamekit::Pixels> tiles(160);
+    for (int t = 0; t < 160; ++t) {
+        tiles[static_cast<std::size_t>(t)].assign(400, static_cast<uint8_t>(t));
+        tiles[static_cast<std::size_t>(t)][399] = 200;  // bottom-right corner
+    }
+    gamekit::write_file("g.til", gamekit::planar_pages({gamekit::tileset_page(tiles)}));
+    Video video;
+    vn::load_page(video, "g.til", 0, 3);
+    EXPECT_EQ(vn::read_pixel(video, 17 * 20 % 320 + 3, (17 / 16) * 20 + 4, 3), 17);
+    EXPECT_EQ(vn::read_pixel(video, 159 % 16 * 20 + 19, 159 / 16 * 20 + 19, 3), 200);
+    EXPECT_EQ(vn::read_pixel(video, 159 % 16 * 20 + 18, 159 / 16 * 20 + 19, 3), 159);
+}
+
 TEST(Pages, TempPageRoundTrip) {
     vntest::TempDir dir;
     Video video;

@@ -4,10 +4,12 @@
 #include <set>
 
 #include "game.hpp"
+#include "input_fakes.hpp"
 #include "menu_helpers.hpp"
 #include "menus/interface.hpp"
 #include "menus/menu.hpp"
 #include "platform/graphics.hpp"
+#include "platform/text.hpp"
 #include "test_util.hpp"
 #include "video_helpers.hpp"
 
@@ -27,12 +29,24 @@ void pattern(Video& video, int page, int seed) {
     for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>((i * 7 + seed) % 251);
 }
 
+// A game with a headless window, a hand-set keyboard and virtual time.
+struct MenuWorld {
+    vntest::TempDir dir;
+    Game game;
+    vntest::FakeInput& keys = vntest::use_fake_input(game.input);
+    VirtualClock clock;
+    MenuWorld() {
+        game.files.workspace = dir.path();
+        game.input.poll_at_snapshot = true;
+        vntest::open_headless(game.video);
+    }
+};
+
 }  // namespace
 
 TEST(MenuPages, PageThreeIsSavedAndRestoredThroughThePageFile) {
-    vntest::TempDir dir;
-    Video video;
-    vntest::open_headless(video);
+    MenuWorld w;
+    Video& video = w.game.video;
     pattern(video, 3, 1);  // the tileset
     pattern(video, 0, 2);  // the map on screen
     show_page(video, 0);
@@ -40,24 +54,17 @@ TEST(MenuPages, PageThreeIsSavedAndRestoredThroughThePageFile) {
     vntest::open_headless(before);
     std::copy(video.pages.begin(), video.pages.end(), before.pages.begin());
 
-    MenuScreen menu = open_menu_pages(video, dir.path());
-    EXPECT_TRUE(file_exists(dir.file("temppage.tmp")));
-    EXPECT_EQ(gamekit::read_file(dir.file("temppage.tmp")).size(), 64000u);
+    MenuScreen menu = open_menu(w.game);
+    EXPECT_EQ(gamekit::read_file(w.dir.file("temppage.tmp")).size(), 64000u);
     EXPECT_TRUE(same_page(video, 3, before, 0));  // the frozen picture of the screen
-    EXPECT_EQ(menu.front, 0);
-    EXPECT_EQ(menu.back, 1);
+    EXPECT_EQ(menu.flash, 0);
 
-    // A tick draws on the back page, then the pages change places and the new
-    // back page gets the background again.
-    fill_rect(video, 10, 10, 50, 50, 99, menu.back);
-    flip_menu_pages(video, menu);
-    EXPECT_EQ(menu.front, 1);
-    EXPECT_EQ(video.visible_page, 1);
-    EXPECT_EQ(read_pixel(video, 20, 20, 1), 99);
-    EXPECT_TRUE(same_page(video, 0, before, 0));
-
-    close_menu_pages(video, dir.path());
+    w.game.input.controls.fill(3);
+    close_menu(w.game);
     EXPECT_TRUE(same_page(video, 3, before, 3));  // the tileset is back
+    EXPECT_EQ(w.game.input.controls[kControlUse], 0);
+    EXPECT_EQ(w.game.input.controls[kControlCancel], 0);
+    EXPECT_EQ(w.game.input.controls[kControlUp], 3);  // the others stay
 }
 
 TEST(MenuPages, NoPageFileChangesNothing) {
@@ -65,11 +72,50 @@ TEST(MenuPages, NoPageFileChangesNothing) {
     vntest::open_headless(video);
     pattern(video, 3, 5);
     restore_menu_page(video, "/nonexistent-workspace", 3);
+    save_menu_page(video, "/nonexistent-workspace", 3);  // cannot be written: nothing happens
     Video before;
     vntest::open_headless(before);
     pattern(before, 3, 5);
     EXPECT_TRUE(same_page(video, 3, before, 3));
-    save_menu_page(video, "/nonexistent-workspace", 3);  // cannot be written: nothing happens
+}
+
+TEST(MenuTick, ControlsFlashPagesAndTime) {
+    MenuWorld w;
+    Game& g = w.game;
+    pattern(g.video, 0, 4);
+    show_page(g.video, 0);
+    g.program.visible_page = 0;
+    g.program.drawing_page = 1;
+    MenuScreen menu = open_menu(g);
+
+    w.keys.press(kScanDown);
+    begin_menu_tick(g, w.clock, menu);
+    EXPECT_GT(g.input.controls[kControlDown], 1);  // newly pressed this tick
+    EXPECT_EQ(menu.flash, 1);
+    fill_rect(g.video, 0, 0, 10, 10, 77, g.program.drawing_page);
+    end_menu_tick(g, w.clock, menu);
+    EXPECT_EQ(g.program.visible_page, 1);
+    EXPECT_EQ(g.program.drawing_page, 0);
+    EXPECT_EQ(g.video.visible_page, 1);
+    EXPECT_EQ(read_pixel(g.video, 5, 5, 1), 77);
+    EXPECT_TRUE(same_page(g.video, 0, g.video, 3));  // the background again on the new drawing page
+    EXPECT_GE(w.clock.now(), 0.055);  // the 80 ms frame delay waits 55 ms (in 5 ms sleeps)
+    EXPECT_LT(w.clock.now(), 0.0651);
+
+    w.keys.release(kScanDown);
+    std::vector<int> flashes;
+    for (int t = 0; t < 19; ++t) {
+        begin_menu_tick(g, w.clock, menu);
+        flashes.push_back(menu.flash);
+        EXPECT_EQ(g.input.controls[kControlDown], 0);
+        end_menu_tick(g, w.clock, menu);
+    }
+    EXPECT_EQ(flashes[0], 0);
+    EXPECT_EQ(flashes[1], 1);
+    EXPECT_EQ(flashes[2], 0);
+    EXPECT_EQ(g.gen[kGenSeconds], 1);  // 20 ticks of 55 ms: one second of play time
+    EXPECT_EQ(g.program.visible_page, 0);
+    close_menu(g);
 }
 
 TEST(MenuText, EdgedTextInAnEntryAndTheFlashBit) {
@@ -89,8 +135,10 @@ TEST(MenuText, EdgedTextInAnEntryAndTheFlashBit) {
         for (int y = 50; y < 60; ++y)
             for (int x = 139; x < 182; ++x) {
                 int c = read_pixel(video, x, y, 0);
-                if (c == 240) outline.insert(c);
-                else if (c) text.insert(c);
+                if (c == 240)
+                    outline.insert(c);
+                else if (c)
+                    text.insert(c);
             }
         EXPECT_EQ(text, std::set<int>{100 + flash});
         EXPECT_FALSE(outline.empty());
@@ -98,21 +146,35 @@ TEST(MenuText, EdgedTextInAnEntryAndTheFlashBit) {
     }
 }
 
-TEST(MenuPages, LeavingAMenuClearsUseAndCancel) {
-    vntest::TempDir dir;
-    Game game;
-    game.files.workspace = dir.path();
-    vntest::open_headless(game.video);
-    pattern(game.video, 3, 9);
-    MenuScreen menu = open_menu(game);
-    EXPECT_EQ(menu.front, game.video.visible_page);
-    game.input.controls.fill(3);
-    close_menu(game);
-    EXPECT_EQ(game.input.controls[kControlUse], 0);
-    EXPECT_EQ(game.input.controls[kControlCancel], 0);
-    EXPECT_EQ(game.input.controls[kControlUp], 3);  // the others stay
-    Video before;
-    vntest::open_headless(before);
-    pattern(before, 3, 9);
-    EXPECT_TRUE(same_page(game.video, 3, before, 3));
+TEST(MenuWidgets, ASampleMenuOverTheMap) {
+    // A menu drawn the way the menus draw: over the frozen map, a shaded
+    // style 1 box, entries in colour 1, the cursor's entry flashing 3/4, a
+    // solid style 4 box with money in colour 16 and a disabled entry.
+    MenuWorld w;
+    Game& g = w.game;
+    vntest::use_viewing_palette(g.video);
+    // Map mode leaves the last two frames on pages 0 and 1.
+    for (int page : {0, 1})
+        for (int y = 0; y < 200; y += 20) fill_rect(g.video, 0, y, 320, 20, (y / 20) % 2 ? 2 : 3, page);
+    show_page(g.video, 0);
+    MenuScreen menu = open_menu(g);
+    const auto& ui = g.interface.colours;
+    const char* entries[] = {"Items", "Spells", "Status", "Equip", "Quit"};
+    for (int tick = 0; tick < 2; ++tick) {
+        begin_menu_tick(g, w.clock, menu);
+        int page = g.program.drawing_page;
+        draw_fuzzy_box(g.video, ui, 160, 100, 120, 70, 1, page);
+        for (int i = 0; i < 5; ++i) {
+            int entry = i == 1 ? flash_entry(kUiSelectedItem, menu) : (i == 3 ? kUiDisabledItem : kUiMenuItem);
+            menu_text_centred(g.video, ui, entries[i], 160, i * 10 + 71, entry, page);
+        }
+        draw_box(g.video, ui, 160, 160, 120, 20, 4, page);
+        menu_text_centred(g.video, ui, format_int(1234) + " Gold", 160, 156, kUiGold, page);
+        vntest::keep_picture(g.video, page, "sample_menu_flash_" + std::to_string(menu.flash));
+        // The fill of the shaded box lets every other map pixel through.
+        std::set<int> pair = {read_pixel(g.video, 104, 80, page), read_pixel(g.video, 105, 80, page)};
+        EXPECT_EQ(pair, (std::set<int>{ui[box_fill_colour(1)], 3}));
+        end_menu_tick(g, w.clock, menu);
+    }
+    close_menu(g);
 }

@@ -25,7 +25,7 @@ struct PlayerRun {
 
 // Runs VORNAVEL_BINARY with `args` in `cwd`; `env` adds or replaces
 // variables (an empty value removes one).
-inline PlayerRun run_player(const std::string& cwd, const std::vector<std::string>& args,
+inline PlayerRun run_player_in(const std::string& cwd, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {

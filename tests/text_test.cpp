@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "gamekit/graphics.hpp"
+#include "platform/records.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
+#include "test_util.hpp"
 #include "video_helpers.hpp"
 
 namespace {
@@ -179,6 +182,29 @@ TEST(Font, SetFontCopiesAndFillsShortArraysWithZero) {
     vn::set_font(video, partial);
     vn::print_text(video, "AB", 0, 0, 0);
     EXPECT_EQ(vntest::region(video, 0, 0, 0, 16, 2), (Rows{"ffffffff........", "................"}));
+}
+
+}  // namespace
+
+namespace {
+
+using vn::Video;
+using Rows = std::vector<std::string>;
+
+TEST(Font, GameFontLumpFromGamekit) {
+    vntest::TempDir dir;
+    gamekit::Glyphs glyphs{};
+    glyphs[66] = {0xFF, 0x01, 0, 0, 0, 0, 0, 0x80};  // 'B': a full column, a dot, a dot at the bottom
+    gamekit::write_file("g.fnt", gamekit::font(glyphs));
+    vn::Font font{};
+    ASSERT_TRUE(vn::load_bsave_lump("g.fnt", font, "font missing from g"));
+    Video video;
+    vn::set_font(video, font);
+    vn::set_text_colours(video, 3, 0);
+    vn::print_text(video, "AB", 0, 0, 0);
+    EXPECT_EQ(vntest::region(video, 0, 0, 0, 16, 8),
+              (Rows{"........33......", "........3.......", "........3.......", "........3.......", "........3.......",
+                    "........3.......", "........3.......", "........3......3"}));
 }
 
 }  // namespace

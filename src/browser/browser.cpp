@@ -1,5 +1,11 @@
 #include "browser/browser.hpp"
 
+#include <utility>
+
+#include "game.hpp"
+#include "platform/controls.hpp"
+#include "platform/input.hpp"
+#include "platform/records.hpp"
 #include "platform/video.hpp"
 #include "version.hpp"
 
@@ -8,6 +14,7 @@ namespace vn {
 namespace {
 
 constexpr int kInfoY = 9 * kBrowserRows + 32;
+constexpr int kBrowserTickMs = 80;
 
 struct KindColours {
     int foreground;
@@ -60,6 +67,45 @@ void draw_browser_progress(Video& video, int progress) {
     else
         fill_rect(video, progress + 5, kInfoY + 1, 2, 5, 9, page);
     show_page(video, page);
+}
+
+std::string browse_for_game(Game& game, Clock& clock, std::string& start_directory, const std::string& pattern,
+                            const std::string& scratch_dir, int fade) {
+    Video& video = game.video;
+    Program& p = game.program;
+    if (fade == 1) {
+        ColourArray dark{};
+        dark[3 * 8] = dark[3 * 8 + 1] = dark[3 * 8 + 2] = 5;
+        set_palette(video, dark);
+    }
+    Browser b;
+    b.current = start_directory;
+    b.pattern = pattern;
+    b.scratch = scratch_dir;
+    BrowserProgress progress = [&video](int step) { draw_browser_progress(video, step); };
+    build_browser_list(b, progress);
+    BrowserKeys keys{[&game](int scan) { return key_value(game.input, scan); },
+                     [](int scan) { return static_cast<char>(key_character(scan, false)); }};
+    update_keys(game.input);
+    FrameTimer timer;
+    for (;;) {
+        set_frame_wait(timer, clock, kBrowserTickMs);
+        update_keys(game.input);
+        // The window's close button ends the program here as everywhere else.
+        if (key_value(game.input, kWindowCloseKey) != 0) end_program(game, 0);
+        BrowserTick tick = browser_tick(b, keys, progress);
+        if (tick.outcome != BrowserTick::kStay) {
+            start_directory = b.current;
+            return tick.path;
+        }
+        draw_browser(video, game.interface.colours, b, p.drawing_page);
+        std::swap(p.visible_page, p.drawing_page);
+        show_page(video, p.visible_page);
+        clear_page(video, p.drawing_page);
+        if (fade == 1) fade_in(video, clock);
+        if (fade > 0) --fade;
+        frame_wait(timer, clock);
+    }
 }
 
 }  // namespace vn

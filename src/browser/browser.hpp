@@ -9,7 +9,18 @@
 
 namespace vn {
 
+struct Game;
 struct Video;
+class Clock;
+
+// The browser in its game-choosing mode: the full path of the chosen game
+// (an archive, or a ".rpgdir" directory without a trailing "/"), or "" when
+// the player presses Esc. `start_directory` ("" for the current directory)
+// holds the browser's directory on return. Scratch files go into
+// `scratch_dir`. With fade 1 the screen starts black and fades in to the
+// master palette after the first frame.
+std::string browse_for_game(Game& game, Clock& clock, std::string& start_directory, const std::string& pattern,
+                            const std::string& scratch_dir, int fade);
 
 // Draws the whole browser onto `page`.
 void draw_browser(Video& video, std::span<const int32_t> ui, const Browser& browser, int page);

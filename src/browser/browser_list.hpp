@@ -39,7 +39,7 @@ struct Browser {
     std::string scratch;  // the private temporary directory, ending in "/"
     bool show_hidden = false;
     std::string info;
-    bool refresh = false;
+    bool refresh = true;  // the first tick shows the cursor entry's information
     bool built_once = false;
     int progress = 0;
 };

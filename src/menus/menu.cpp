@@ -1,7 +1,10 @@
 #include "menus/menu.hpp"
 
+#include <utility>
+
 #include "game.hpp"
 #include "menus/interface.hpp"
+#include "platform/controls.hpp"
 #include "platform/graphics.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
@@ -22,23 +25,14 @@ void restore_menu_page(Video& video, const std::string& workspace, int page) {
     load_page(video, page_file(workspace), 0, page);
 }
 
-MenuScreen open_menu_pages(Video& video, const std::string& workspace) {
-    save_menu_page(video, workspace, kMenuBackgroundPage);
-    copy_page(video, video.visible_page, kMenuBackgroundPage);
-    MenuScreen menu;
-    menu.front = video.visible_page == 1 ? 1 : 0;
-    menu.back = 1 - menu.front;
-    return menu;
+MenuScreen open_menu(Game& game) {
+    save_menu_page(game.video, game.files.workspace, kMenuBackgroundPage);
+    copy_page(game.video, game.video.visible_page, kMenuBackgroundPage);
+    return MenuScreen{};
 }
-
-void close_menu_pages(Video& video, const std::string& workspace) {
-    restore_menu_page(video, workspace, kMenuBackgroundPage);
-}
-
-MenuScreen open_menu(Game& game) { return open_menu_pages(game.video, game.files.workspace); }
 
 void close_menu(Game& game) {
-    close_menu_pages(game.video, game.files.workspace);
+    restore_menu_page(game.video, game.files.workspace, kMenuBackgroundPage);
     clear_use_and_cancel(game.input);
 }
 
@@ -47,10 +41,23 @@ void clear_use_and_cancel(Input& in) {
     in.controls[kControlCancel] = 0;
 }
 
-void flip_menu_pages(Video& video, MenuScreen& menu) {
-    std::swap(menu.front, menu.back);
-    show_page(video, menu.front);
-    copy_page(video, kMenuBackgroundPage, menu.back);
+void begin_menu_tick(Game& game, Clock& clock, MenuScreen& menu) {
+    set_frame_wait(menu.timer, clock, game.program.frame_delay);
+    update_keys(game.input);
+    update_controls(game, clock);
+    menu.flash ^= 1;
+    advance_play_clock(game.gen, game.interface.play_clock, clock);
+}
+
+void end_menu_tick(Game& game, Clock& clock, MenuScreen& menu) {
+    flip_menu_pages(game.video, game.program.visible_page, game.program.drawing_page);
+    frame_wait(menu.timer, clock);
+}
+
+void flip_menu_pages(Video& video, int& visible_page, int& drawing_page) {
+    std::swap(visible_page, drawing_page);
+    show_page(video, visible_page);
+    copy_page(video, kMenuBackgroundPage, drawing_page);
 }
 
 void menu_text(Video& video, std::span<const int32_t> ui, const std::string& text, int x, int y, int entry,

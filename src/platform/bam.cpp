@@ -83,6 +83,37 @@ constexpr InstrumentTables make_tables() {
 
 constexpr InstrumentTables kTables = make_tables();
 
+// Every row of both tables with its program, sorted by the instrument bytes
+// for a binary search. Of equal rows only the first in table order (A before
+// B, lower rows first) is kept, so the search finds what a scan would.
+struct ProgramIndex {
+    struct Entry {
+        FmInstrument instrument{};
+        int order = 0;  // p for row p of table A, 128 + j for row j of table B
+        uint8_t program = 0;
+    };
+    std::array<Entry, 2 * kInstrumentRows> entries{};
+    std::size_t count = 0;
+};
+
+constexpr ProgramIndex make_index() {
+    ProgramIndex index;
+    std::array<ProgramIndex::Entry, 2 * kInstrumentRows> all{};
+    for (int p = 0; p < kInstrumentRows; ++p)
+        all[static_cast<std::size_t>(p)] = {kTables.a[static_cast<std::size_t>(p)], p, static_cast<uint8_t>(p)};
+    for (int j = 0; j < kInstrumentRows; ++j)
+        all[static_cast<std::size_t>(kInstrumentRows + j)] = {kTables.b[static_cast<std::size_t>(j)], kInstrumentRows + j,
+                                                              kMapB[static_cast<std::size_t>(j)]};
+    std::sort(all.begin(), all.end(), [](const ProgramIndex::Entry& x, const ProgramIndex::Entry& y) {
+        return x.instrument != y.instrument ? x.instrument < y.instrument : x.order < y.order;
+    });
+    for (const ProgramIndex::Entry& e : all)
+        if (index.count == 0 || index.entries[index.count - 1].instrument != e.instrument) index.entries[index.count++] = e;
+    return index;
+}
+
+constexpr ProgramIndex kProgramIndex = make_index();
+
 // ---- conversion -------------------------------------------------------------
 
 constexpr uint8_t kMidiHeader[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 37, 'M', 'T', 'r', 'k'};
@@ -122,7 +153,7 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
 
 // Runs the commands from byte 4 on. Returns false when a size limit ended
 // the track.
-bool convert_commands(const std::vector<uint8_t>& bam, Track& track) {
+bool convert_commands(const std::vector<uint8_t>& bam, const BamLimits& limits, Track& track) {
     constexpr long long kUnset = -1;
     std::array<uint8_t, 9> last_note{};
     std::array<long long, 16> label{};
@@ -135,7 +166,7 @@ bool convert_commands(const std::vector<uint8_t>& bam, Track& track) {
     long commands = 0;
 
     while (pos < size) {
-        if (++commands > kMaxBamCommands || track.bytes.size() + kEventRoom > kMaxTrackBytes) return false;
+        if (++commands > limits.commands || track.bytes.size() + kEventRoom > limits.track_bytes) return false;
         uint8_t b = bam[static_cast<std::size_t>(pos++)];
         if (b >= 0x80) {
             track.delay(4u * (b - 127u));
@@ -217,14 +248,14 @@ std::span<const FmInstrument, kInstrumentRows> instrument_table_b() { return kTa
 std::span<const uint8_t, kInstrumentRows> instrument_map_b() { return kMapB; }
 
 int instrument_program(const FmInstrument& instrument) {
-    for (int p = 0; p < kInstrumentRows; ++p)
-        if (kTables.a[static_cast<std::size_t>(p)] == instrument) return p;
-    for (int j = 0; j < kInstrumentRows; ++j)
-        if (kTables.b[static_cast<std::size_t>(j)] == instrument) return kMapB[static_cast<std::size_t>(j)];
-    return 0;
+    auto begin = kProgramIndex.entries.begin();
+    auto end = begin + static_cast<long>(kProgramIndex.count);
+    auto found = std::lower_bound(begin, end, instrument,
+                                  [](const ProgramIndex::Entry& e, const FmInstrument& i) { return e.instrument < i; });
+    return found != end && found->instrument == instrument ? found->program : 0;
 }
 
-bool convert_bam(const std::string& bam_path, const std::string& midi_path) {
+bool convert_bam(const std::string& bam_path, const std::string& midi_path, const BamLimits& limits) {
     std::vector<uint8_t> bam;
     if (!read_whole_file(bam_path, bam)) {
         debug_log("File " + bam_path + " could not be opened.");
@@ -242,7 +273,7 @@ bool convert_bam(const std::string& bam_path, const std::string& midi_path) {
     }
 
     Track track;
-    if (!convert_commands(bam, track)) debug_log("File " + bam_path + " converts to too long a song; the track was ended.");
+    if (!convert_commands(bam, limits, track)) debug_log("File " + bam_path + " converts to too long a song; the track was ended.");
     track.emit({0xFF, 0x2F, 0x00});
 
     std::vector<uint8_t> file(std::begin(kMidiHeader), std::end(kMidiHeader));

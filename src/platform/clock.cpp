@@ -24,7 +24,7 @@ std::tm SystemClock::local_time() {
 
 void VirtualClock::sleep_ms(int ms) {
     if (pump) pump();
-    if (ms > 0) seconds_ += ms / 1000.0;
+    if (ms > 0) micros_ += static_cast<long long>(ms) * 1000;
 }
 
 std::tm VirtualClock::local_time() {
@@ -32,7 +32,7 @@ std::tm VirtualClock::local_time() {
     base.tm_year = 100;
     base.tm_mon = 0;
     base.tm_mday = 1;
-    base.tm_sec = static_cast<int>(seconds_);
+    base.tm_sec = static_cast<int>(micros_ / 1000000);
     base.tm_isdst = 0;
     // timegm normalises the seconds into minutes, hours and days.
     std::time_t t = timegm(&base);

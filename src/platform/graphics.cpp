@@ -71,6 +71,36 @@ void fill_clipped(uint8_t* p, long long x, long long y, long long w, long long h
         std::memset(p + (y + r) * kPageWidth + x, colour & 0xFF, static_cast<std::size_t>(w));
 }
 
+// The visible columns i0..i1-1 and rows j0..j1-1 of a sprite, column by
+// column as the nibbles are stored. Words at or beyond `available` read as 0
+// (only checked when the data is incomplete).
+struct SpriteBlit {
+    uint8_t* origin;  // page position of picture pixel (i0, j0)
+    const int32_t* words;
+    long long available, w, h, i0, i1, j0, j1;
+    bool flipped;
+    const std::array<uint8_t, 16>& colour;
+
+    template <bool kTransparent, bool kChecked>
+    void run() const {
+        for (long long i = i0; i < i1; ++i) {
+            long long column = flipped ? w - 1 - i : i;  // the sprite column shown at picture column i
+            uint8_t* out = origin + (i - i0);
+            long long k = column * h + j0, end = column * h + j1;
+            while (k < end) {
+                long long e = k >> 2;
+                uint32_t word = !kChecked || e < available ? static_cast<uint32_t>(words[e]) : 0;
+                // The nibbles of one word, the first in bits 12-15.
+                for (int shift = 12 - 4 * static_cast<int>(k & 3); shift >= 0 && k < end;
+                     shift -= 4, ++k, out += kPageWidth) {
+                    unsigned v = (word >> shift) & 15;
+                    if (!kTransparent || v != 0) *out = colour[v];
+                }
+            }
+        }
+    }
+};
+
 void draw_sprite_at(Video& video, std::span<const int32_t> buffer, int index, std::span<const int32_t> palettes,
                     int palette_offset, int x, int y, int page, int transparent, bool flipped) {
     uint8_t* p = target(video, page);
@@ -78,23 +108,25 @@ void draw_sprite_at(Video& video, std::span<const int32_t> buffer, int index, st
     long long w = element(buffer, index);
     long long h = element(buffer, static_cast<long long>(index) + 1);
     if (w <= 0 || h <= 0) return;
-    std::array<int, 16> colour{};
-    for (int v = 0; v < 16; ++v) colour[static_cast<std::size_t>(v)] = packed_byte(palettes, static_cast<long long>(palette_offset) + v);
+    std::array<uint8_t, 16> colour{};
+    for (int v = 0; v < 16; ++v)
+        colour[static_cast<std::size_t>(v)] = static_cast<uint8_t>(packed_byte(palettes, static_cast<long long>(palette_offset) + v));
     ClipRect c = page_clip(video);
     long long i0 = std::max<long long>(0, c.left - static_cast<long long>(x));
     long long i1 = std::min<long long>(w, c.right - static_cast<long long>(x) + 1);
     long long j0 = std::max<long long>(0, c.top - static_cast<long long>(y));
     long long j1 = std::min<long long>(h, c.bottom - static_cast<long long>(y) + 1);
+    if (i0 >= i1 || j0 >= j1) return;
+    // The pixel data: words from index + 2 on; words beyond the buffer read 0.
     long long data = static_cast<long long>(index) + 2;
-    for (long long i = i0; i < i1; ++i) {
-        long long column = flipped ? w - 1 - i : i;  // the sprite column shown at picture column i
-        for (long long j = j0; j < j1; ++j) {
-            long long k = column * h + j;
-            int v = (element(buffer, data + k / 4) >> (12 - 4 * (k % 4))) & 15;
-            if (v == 0 && transparent) continue;
-            p[(y + j) * kPageWidth + (x + i)] = static_cast<uint8_t>(colour[static_cast<std::size_t>(v)]);
-        }
-    }
+    long long available = data < static_cast<long long>(buffer.size()) ? static_cast<long long>(buffer.size()) - data : 0;
+    const int32_t* words = available > 0 ? buffer.data() + data : nullptr;
+    SpriteBlit blit{p + (y + j0) * kPageWidth + (x + i0), words, available, w, h, i0, i1, j0, j1, flipped, colour};
+    bool complete = (w * h + 3) / 4 <= available;
+    if (transparent)
+        complete ? blit.run<true, false>() : blit.run<true, true>();
+    else
+        complete ? blit.run<false, false>() : blit.run<false, true>();
 }
 
 // Tile byte i of a map array (0 outside it).
@@ -116,6 +148,23 @@ void set_map_byte(std::span<int32_t> array, long long i, int value) {
 
 long long tile_index(std::span<const int32_t> array, int x, int y) {
     return static_cast<long long>(x) + static_cast<long long>(y) * element(array, 0);
+}
+
+// Copies tile t of the tileset page into the cache; the parts of the tile
+// that lie outside the page read as 0.
+void fill_tile_cache(TileMapState& m, std::span<const uint8_t> tiles, int t) {
+    long long tx = static_cast<long long>(t % 16) * kTileSize, ty = static_cast<long long>(t / 16) * kTileSize;
+    if (ty + kTileSize <= kPageHeight) {
+        for (int j = 0; j < kTileSize; ++j)
+            std::memcpy(m.cache.data() + j * kTileSize, tiles.data() + (ty + j) * kPageWidth + tx, kTileSize);
+        return;
+    }
+    for (int j = 0; j < kTileSize; ++j)
+        for (int i = 0; i < kTileSize; ++i) {
+            long long sy = ty + j;
+            m.cache[static_cast<std::size_t>(j * kTileSize + i)] =
+                sy < kPageHeight ? tiles[static_cast<std::size_t>(sy * kPageWidth + tx + i)] : 0;
+        }
 }
 
 bool fill_page_from(const std::string& file, long long offset, std::span<uint8_t> out) {
@@ -458,21 +507,20 @@ void draw_map(Video& video, int x, int y, int layer, int page) {
                 t = static_cast<int>(std::clamp<long long>(frame, INT32_MIN, INT32_MAX));
                 if (t < 0) continue;
                 if (t != m.cache_tile) {
-                    long long tx = static_cast<long long>(t % 16) * kTileSize, ty = static_cast<long long>(t / 16) * kTileSize;
-                    for (int j = 0; j < kTileSize; ++j)
-                        for (int i = 0; i < kTileSize; ++i) {
-                            long long sx = tx + i, sy = ty + j;
-                            m.cache[static_cast<std::size_t>(j * kTileSize + i)] =
-                                sx < kPageWidth && sy < kPageHeight ? tiles[static_cast<std::size_t>(sy * kPageWidth + sx)] : 0;
-                        }
+                    fill_tile_cache(m, tiles, t);
                     m.cache_tile = t;
                 }
                 int i0 = std::max(0, c.left - px), i1 = std::min(kTileSize, c.right - px + 1);
                 int j0 = std::max(0, c.top - py), j1 = std::min(kTileSize, c.bottom - py + 1);
                 if (i0 >= i1) continue;
-                for (int j = j0; j < j1; ++j)
-                    std::memcpy(p + (py + j) * kPageWidth + px + i0, m.cache.data() + j * kTileSize + i0,
-                                static_cast<std::size_t>(i1 - i0));
+                uint8_t* out = p + (py + j0) * kPageWidth + px + i0;
+                const uint8_t* in = m.cache.data() + j0 * kTileSize + i0;
+                if (i1 - i0 == kTileSize) {
+                    for (int j = j0; j < j1; ++j, out += kPageWidth, in += kTileSize) std::memcpy(out, in, kTileSize);
+                } else {
+                    for (int j = j0; j < j1; ++j, out += kPageWidth, in += kTileSize)
+                        std::memcpy(out, in, static_cast<std::size_t>(i1 - i0));
+                }
             }
         }
     }

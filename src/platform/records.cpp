@@ -217,7 +217,9 @@ void set_frame_wait(FrameTimer& timer, Clock& clock, int milliseconds) {
 }
 
 void frame_wait(FrameTimer& timer, Clock& clock) {
-    while (clock.now() < timer.target) clock.sleep_ms(5);
+    // A microsecond of slack: clock readings summed from 5 ms sleeps carry
+    // rounding errors that would otherwise cost a whole extra sleep.
+    while (clock.now() < timer.target - 1e-6) clock.sleep_ms(5);
     if (timer.set)
         timer.set = false;
     else

@@ -38,8 +38,8 @@ std::string fatal_error_text(const std::string& executable_dir, const std::strin
 int error_code_of(const std::exception& e);
 // After an unexpected failure: the window closed, the game run closed
 // (close_game_run: files closed, workspace cleaned and removed, audio
-// closed), the report on standard output, exit code 1.
-[[noreturn]] void fatal_error_report(Game& game, const std::string& executable_dir, const std::string& argument0,
-                                     int error_code, const std::function<void()>& close_game_run);
+// closed), the report with the program's directory and argument 0 on
+// standard output, exit code 1.
+[[noreturn]] void fatal_error_report(Game& game, int error_code, const std::function<void()>& close_game_run);
 
 }  // namespace vn

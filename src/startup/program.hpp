@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/text.hpp"
 #include "startup/command_line.hpp"
@@ -15,7 +14,6 @@ namespace vn {
 
 struct Program {
     std::string argument0;             // the program's name as it was started
-    std::vector<std::string> arguments;  // the game's command line (long options taken out)
     CommandLine command_line;
     std::string temp_dir;              // the private temporary directory, ending in "/"
     std::string base_name;             // argument 0 without directory and extension

@@ -148,16 +148,17 @@ int clean_workspace(const std::string& workspace, bool keep_lock) {
 }
 
 void release_workspace(const std::string& workspace, int& lock_fd) {
+    if (lock_fd < 0) return;
     {
         Fd dir(open_directory(workspace));
         if (dir.fd >= 0) {
             touch(dir.fd, "kill.tmp");
             clean_directory(dir.fd, true);
-            if (lock_fd >= 0) ::unlinkat(dir.fd, kLockFile, 0);
+            ::unlinkat(dir.fd, kLockFile, 0);
         }
     }
     ::rmdir(workspace.c_str());
-    if (lock_fd >= 0) ::close(lock_fd);
+    ::close(lock_fd);
     lock_fd = -1;
 }
 

@@ -40,6 +40,7 @@ int clean_workspace(const std::string& workspace, bool keep_lock);
 
 // Ends the use of the workspace: creates "kill.tmp", empties the workspace,
 // deletes "lockfile.tmp", removes the directory and releases the lock.
+// Without the lock (lock_fd < 0) nothing is touched.
 void release_workspace(const std::string& workspace, int& lock_fd);
 
 // The message printed when the workspace is held by another process or

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "platform/backend/video_backend.hpp"
 
@@ -9,15 +10,17 @@ void convert_page(std::span<const uint8_t, kPageBytes> page, const ColourTable& 
     const uint8_t* src = page.data();
     uint32_t* row_out = frame + static_cast<std::ptrdiff_t>(offset) * pitch;
     if (zoom == 2) {
+        // Each page pixel becomes one 64-bit pair of window pixels, written
+        // on two rows.
+        std::array<uint64_t, 256> pairs;
+        for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = colours[i] | (static_cast<uint64_t>(colours[i]) << 32);
         for (int y = 0; y < kPageHeight; ++y) {
             uint32_t* out = row_out;
-            for (int x = 0; x < kPageWidth; ++x) {
-                uint32_t c = colours[src[x]];
-                out[0] = c;
-                out[1] = c;
-                out += 2;
+            uint32_t* below = row_out + pitch;
+            for (int x = 0; x < kPageWidth; ++x, out += 2, below += 2) {
+                std::memcpy(out, &pairs[src[x]], sizeof(uint64_t));
+                std::memcpy(below, &pairs[src[x]], sizeof(uint64_t));
             }
-            std::copy(row_out, row_out + 2 * kPageWidth, row_out + pitch);
             row_out += 2 * static_cast<std::ptrdiff_t>(pitch);
             src += kPageWidth;
         }

@@ -1,0 +1,312 @@
+#include "map/map_draw.hpp"
+
+#include <cmath>
+
+#include "game.hpp"
+#include "map/map_data.hpp"
+#include "map/party_movement.hpp"
+#include "platform/controls.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/random.hpp"
+#include "platform/records.hpp"
+#include "platform/text.hpp"
+#include "platform/video.hpp"
+#include "script/tag_display.hpp"
+#include "script/tags.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr int kPatternWords = 20;
+constexpr int kPatternOperations = 9;
+constexpr int kOperationsPerFrame = 10;
+constexpr int kWalkaboutSize = 20;
+// Width, height and the 200 bytes of one 20 x 20 frame, two bytes a word.
+constexpr int kSpriteWords = 2 + kWalkaboutFrameBytes / 2;
+using WalkaboutSprite = std::array<int32_t, kSpriteWords>;
+
+int word_at(std::span<const int32_t> words, long long i) {
+    return i >= 0 && i < static_cast<long long>(words.size()) ? words[static_cast<std::size_t>(i)] : 0;
+}
+
+// Frame `frame` of the set at `row` of page 2, drawn at (x, y).
+void draw_walkabout(Video& video, int row, int frame, int palette_slot, int x, int y, int page) {
+    WalkaboutSprite sprite{};
+    sprite_from_page(video, sprite, 0, frame * kWalkaboutFrameBytes, row, kWalkaboutSize, kWalkaboutSize,
+                     kWalkaboutPage);
+    draw_sprite(video, sprite, 0, video.palettes, palette_slot * 16, x, y, page, 1);
+}
+
+void step_pattern(TilePatternState& state, std::span<const int32_t> w, const Tags& tags) {
+    if (check_tag(tags, word_at(w, 1), false)) return;
+    state.wait = larger(state.wait - 1, 0);
+    if (state.wait > 0) return;
+    for (int n = 0; n < kOperationsPerFrame && state.wait == 0; ++n) {
+        int s = clamp(state.step, 0, kPatternOperations - 1);
+        int op = word_at(w, 2 + s);
+        int v = word_at(w, 11 + s);
+        bool next = true;
+        switch (op) {
+            case 0:
+                state.offset = 0;
+                state.step = 0;
+                next = false;
+                break;
+            case 1: state.offset -= v * 16; break;
+            case 2: state.offset += v * 16; break;
+            case 3: state.offset += v; break;
+            case 4: state.offset -= v; break;
+            case 5: state.wait = v; break;
+            case 6:
+                if (!check_tag(tags, v, false)) {
+                    state.offset = 0;
+                    state.step = 0;
+                    next = false;
+                }
+                break;
+            default: break;
+        }
+        // Keeps offsets of damaged patterns from running away; a tileset
+        // has only 160 tiles to show anyway.
+        state.offset = clamp(state.offset, -32768, 32767);
+        if (next) state.step = s == kPatternOperations - 1 ? 0 : s + 1;
+    }
+}
+
+void draw_heroes(Game& game, int page) {
+    const MapState& map = game.map;
+    const PartyMovement& party = game.movement;
+    const Camera& cam = party.camera;
+    const int offset = map_word(map, kMapWalkaboutOffset);
+    if (!game.gen.option(kOptCaterpillar)) {
+        const TrailEntry& at = party.trail[0];
+        draw_walkabout(game.video, 0, walkabout_frame(at.direction, party.heroes[0].frame), 0, at.x - cam.x,
+                       at.y + offset - cam.y - at.height, page);
+        return;
+    }
+    std::array<bool, kVisibleHeroes> drawn{};
+    for (int n = 0; n < kVisibleHeroes; ++n) {
+        int pick = -1;
+        for (int k = kVisibleHeroes - 1; k >= 0; --k) {
+            if (drawn[static_cast<std::size_t>(k)]) continue;
+            if (pick < 0 || party.trail[static_cast<std::size_t>(k * 5)].y <
+                                party.trail[static_cast<std::size_t>(pick * 5)].y)
+                pick = k;
+        }
+        drawn[static_cast<std::size_t>(pick)] = true;
+        const TrailEntry& at = party.trail[static_cast<std::size_t>(pick * 5)];
+        int sx = 0, sy = 0;
+        if (!walkabout_screen_position(cam, map, at.x, at.y + offset, sx, sy)) continue;
+        draw_walkabout(game.video, pick * kWalkaboutSetRows,
+                       walkabout_frame(at.direction, party.heroes[static_cast<std::size_t>(pick)].frame), pick, sx,
+                       sy - at.height, page);
+    }
+}
+
+void draw_npcs(Game& game, int page) {
+    const MapState& map = game.map;
+    const Camera& cam = game.movement.camera;
+    const int offset = map_word(map, kMapWalkaboutOffset);
+    for (int i = 0; i < kMapNpcs; ++i) {
+        const NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
+        // Only the 36 definitions have pictures.
+        if (npc.id < 1 || npc.id > kNpcDefinitions) continue;
+        int sx = 0, sy = 0;
+        if (!walkabout_screen_position(cam, map, npc.x, npc.y + offset, sx, sy)) continue;
+        int d = npc.id - 1;
+        draw_walkabout(game.video, kNpcWalkaboutRow + d * kWalkaboutSetRows, walkabout_frame(npc.direction, npc.frame),
+                       kNpcPaletteSlot + d, sx, sy, page);
+    }
+}
+
+}  // namespace
+
+void reset_tile_animation(TileAnimationState& animation) { animation = TileAnimationState{}; }
+
+void step_tile_animation(TileAnimationState& animation, std::span<const int32_t> patterns, const Tags& tags) {
+    for (int p = 0; p < 2; ++p) {
+        std::span<const int32_t> w =
+            patterns.size() >= static_cast<std::size_t>((p + 1) * kPatternWords)
+                ? patterns.subspan(static_cast<std::size_t>(p * kPatternWords), kPatternWords)
+                : std::span<const int32_t>{};
+        step_pattern(animation[static_cast<std::size_t>(p)], w, tags);
+    }
+}
+
+void load_party_walkabouts(Video& video, const Party& party, const std::string& prefix,
+                           std::span<const int32_t> ui) {
+    int k = 0;
+    for (int slot = 0; slot < limits::kActiveSlots; ++slot) {
+        if (party.party_heroes[static_cast<std::size_t>(slot)] == 0) continue;
+        const StatTable& stats = party.hero_stats[static_cast<std::size_t>(slot)];
+        load_palette16(prefix, video.palettes, k, stats[kMaximum][kStatPalettes]);
+        load_record_to_page(video, prefix + ".pt4", stats[kMaximum][kStatPictures], kWalkaboutSetBytes,
+                            k * kWalkaboutSetRows, kWalkaboutPage);
+        ++k;
+    }
+    for (; k < kVisibleHeroes; ++k)
+        fill_rect(video, 0, k * kWalkaboutSetRows, kPageWidth, kWalkaboutSetRows, interface_colour(ui, 0),
+                  kWalkaboutPage);
+}
+
+void load_npc_walkabouts(Video& video, const Party& party, const MapState& map, const std::string& prefix,
+                         std::span<const int32_t> ui) {
+    load_party_walkabouts(video, party, prefix, ui);
+    for (int i = 0; i < kNpcDefinitions; ++i) {
+        load_record_to_page(video, prefix + ".pt4", npc_word(map, i, kNpcPicture), kWalkaboutSetBytes,
+                            kNpcWalkaboutRow + i * kWalkaboutSetRows, kWalkaboutPage);
+        load_palette16(prefix, video.palettes, kNpcPaletteSlot + i, npc_word(map, i, kNpcPalette));
+    }
+}
+
+void load_map_page(Video& video, const GeneralData& gen, const MapState& map, const std::string& prefix) {
+    if (gen[kGenTextboxBackdrop] != 0)
+        load_page(video, prefix + ".mxs", gen[kGenTextboxBackdrop] - 1, kTilesetPage);
+    else if (gen[kGenBackdrop] != 0)
+        load_page(video, prefix + ".mxs", gen[kGenBackdrop] - 1, kTilesetPage);
+    else
+        load_page(video, prefix + ".til", map_word(map, kMapTileset), kTilesetPage);
+}
+
+bool walkabout_screen_position(const Camera& camera, const MapState& map, int x, int y, int& screen_x,
+                               int& screen_y) {
+    auto on_screen = [&](long long px, long long py) {
+        return camera.x - 20LL <= px && px <= camera.x + 340LL && camera.y - 20LL <= py && py <= camera.y + 200LL;
+    };
+    auto place = [&](long long px, long long py) {
+        screen_x = static_cast<int>(px - camera.x);
+        screen_y = static_cast<int>(py - camera.y);
+        return true;
+    };
+    if (on_screen(x, y)) return place(x, y);
+    if (edge_mode(map) != kEdgeWrap) return false;
+    const long long w = static_cast<long long>(map_width(map)) * kTileSize;
+    const long long h = static_cast<long long>(map_height(map)) * kTileSize;
+    const long long copies[8][2] = {{-w, 0}, {w, 0}, {0, -h}, {0, h}, {-w, -h}, {w, -h}, {-w, h}, {w, h}};
+    for (const auto& c : copies)
+        if (on_screen(x + c[0], y + c[1])) return place(x + c[0], y + c[1]);
+    return false;
+}
+
+void draw_map_frame(Game& game, int page) {
+    Video& video = game.video;
+    MapState& map = game.map;
+    GeneralData& gen = game.gen;
+    MapView& view = game.map_mode.view;
+    std::span<const int32_t> ui = game.interface.colours;
+    const Camera& cam = game.movement.camera;
+
+    if (gen[kGenTextboxBackdrop] == 0 && gen[kGenBackdrop] == 0) {
+        set_map_data(video, map.tiles, map.pass, 0, 0);
+        set_anim_offsets(video, map.tile_animation[0] + view.animation[0].offset,
+                         map.tile_animation[kPatternWords] + view.animation[1].offset);
+        step_tile_animation(view.animation, map.tile_animation, game.tags);
+        const bool overhead_layer = !gen.suspended(kSuspendOverlay);
+        draw_map(video, cam.x, cam.y, overhead_layer ? 1 : 0, page);
+        if (map_word(map, kMapLayering) == 1) {
+            draw_heroes(game, page);
+            draw_npcs(game, page);
+        } else {
+            draw_npcs(game, page);
+            draw_heroes(game, page);
+        }
+        if (overhead_layer) draw_map(video, cam.x, cam.y, 2, page);
+    } else {
+        copy_page(video, kTilesetPage, page);
+    }
+
+    if (view.name_timer > 0 && view.name_timer <= map_word(map, kMapNameFrames)) {
+        --view.name_timer;
+        print_outlined(video, ui, map.name, centre_text_x(map.name, 160), kMapNameY, interface_colour(ui, kUiText),
+                       page);
+    } else {
+        view.name_timer = 0;
+    }
+    print_outlined(video, ui, view.displayed_value, 0, 190, interface_colour(ui, kUiText), page);
+
+    if (game.tags.display.on) {
+        const Input& in = game.input;
+        tag_display_keys(game.tags, key_value(in, kScanKpMinus) > 1 || key_value(in, kScanMinus) > 1,
+                         key_value(in, kScanKpPlus) > 1 || key_value(in, kScanEquals) > 1,
+                         key_value(in, kScanCtrl) > 0);
+        draw_tag_display_lines(video, ui, game.tags, game.files.prefix, page);
+    }
+}
+
+int map_screen_scale(int width, int height) {
+    int z = 1;
+    if (width < 160 && height < 100) z = 2;
+    if (width < 106 && height < 66) z = 3;
+    if (width < 80 && height < 50) z = 4;
+    if (width < 64 && height < 40) z = 5;
+    return z;
+}
+
+void show_map_screen(Game& game, Clock& clock, int leader_x, int leader_y, std::span<const int32_t> tile_animation) {
+    Video& video = game.video;
+    Input& in = game.input;
+    MapState& map = game.map;
+    std::span<const int32_t> ui = game.interface.colours;
+    const int front = video.visible_page;
+    const int back = game.program.drawing_page;
+    const int width = map_width(map);
+    const int height = map_height(map);
+
+    draw_fuzzy_box(video, ui, 160, 100, 304, 184, 1, front);
+    draw_box(video, ui, 159, 99, width + 3, height + 3, 15, front);
+    set_map_data(video, map.tiles, map.pass, 0, 0);
+
+    const int z = map_screen_scale(width, height);
+    const int s = kTileSize / z;
+    const int left = 160 - (width / 2) * z;
+    const int top = 100 - (height / 2) * z;
+    std::span<uint8_t> out = page_memory(video, front);
+    Rng& rng = game.map_mode.rng;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int t = read_map_tile(video, x, y);
+            if (t >= 208)
+                t = word_at(tile_animation, 20) + (t - 208);
+            else if (t >= 160)
+                t = word_at(tile_animation, 0) + (t - 160);
+            const int c = t % 16, r = t / 16;
+            for (int j = 0; j < z; ++j)
+                for (int k = 0; k < z; ++k) {
+                    double v = random_unit(rng);
+                    double u = random_unit(rng);
+                    int colour = read_pixel(video, c * 20 + j * s + static_cast<int>(u * s),
+                                            r * 20 + k * s + static_cast<int>(v * s), kTilesetPage);
+                    int px = left + x * z + j, py = top + y * z + k;
+                    if (!out.empty() && px >= 0 && px < kPageWidth && py >= 0 && py < kPageHeight)
+                        out[static_cast<std::size_t>(py * kPageWidth + px)] = static_cast<uint8_t>(colour);
+                }
+        }
+    copy_page(video, front, back);
+    update_keys(in);
+
+    const int mark_x = left + static_cast<int>(std::nearbyint(leader_x / 20.0 * z));
+    const int mark_y = top + static_cast<int>(std::nearbyint(leader_y / 20.0 * z));
+    FrameTimer& timer = game.map_mode.timer;
+    int blink = 0;
+    for (;;) {
+        set_frame_wait(timer, clock, game.program.frame_delay);
+        update_keys(in);
+        blink = 1 - blink;
+        advance_play_clock(game.gen, game.interface.play_clock, clock);
+        update_controls(game, clock);
+        bool key = in.controls[kControlUse] > 1 || in.controls[kControlCancel] > 1;
+        for (int scan = 1; scan <= 99 && !key; ++scan) key = key_value(in, scan) > 1;
+        if (key) break;
+        fill_rect(video, mark_x, mark_y, z, z, interface_colour(ui, blink == 1 ? kUiSelectedItem : kUiBackground),
+                  back);
+        copy_page(video, back, front);
+        show_page(video, front);
+        frame_wait(timer, clock);
+    }
+    update_keys(in);
+    for (int i = 0; i < 8; ++i) in.controls[static_cast<std::size_t>(i)] = 0;
+}
+
+}  // namespace vn

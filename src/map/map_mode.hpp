@@ -1,0 +1,68 @@
+#pragma once
+// Map mode: the main loop of a game. Each frame reads the controls, reacts
+// to the player's keys, moves the party and the NPCs, handles the
+// debugging keys and death, draws the frame, shows it and waits out the
+// frame's time (the frame delay rounded down to a multiple of 55 ms).
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "map/map_draw.hpp"
+#include "map/map_entry.hpp"
+#include "map/npc.hpp"
+#include "platform/random.hpp"
+#include "platform/records.hpp"
+
+namespace vn {
+
+struct Game;
+struct Tags;
+struct Input;
+class Clock;
+
+constexpr int kMinFrameDelay = 10;
+constexpr int kMaxFrameDelay = 160;
+constexpr int kNameMessageFrames = 15;
+
+// What map mode owns besides the map and the party.
+struct MapMode {
+    MapView view;
+    MapEntry entry;
+    // The random source of game logic (NPC moves, the map screen).
+    Rng rng;
+    // The frame timer of map mode and of the screens it opens.
+    FrameTimer timer;
+    int flash = 0;  // flips every frame
+    // The open textbox's reveal counter: 0 none, 8 down to 2 while its lines
+    // appear, 1 fully shown. Map mode only reads it; textboxes set it.
+    int textbox_reveal = 0;
+    bool walk_through_walls = false;  // debugging: no wall tests for the party
+};
+
+// The party movement step with the game's hooks: walls, NPCs, harm tiles
+// (a party killed by them sets the death flag), arrivals and the camera.
+void step_party(Game& game);
+
+// One frame of map mode, steps in order. Returns false, before the pages
+// are swapped, when the party has died or a quit was requested.
+bool map_mode_frame(Game& game, Clock& clock);
+
+// Frames until the death flag is 1 or the quit request is above 0.
+void run_map_mode(Game& game, Clock& clock);
+
+// The debugging keys of one frame (the caller skips them when general data
+// word 101 bit 8 is set).
+void map_debug_keys(Game& game, Clock& clock);
+
+// The word editor: a full-screen loop at the frame speed over `words`
+// (word numbers 0 .. size - 1), shown with `caption`, until ESC.
+void word_editor(Game& game, Clock& clock, std::span<int32_t> words, const std::string& caption);
+
+// One frame of the editor's number rule on `value` within low .. high:
+// left and right step it with wrap-around, digits are appended and
+// backspace removes one (limited to 32767, the sign kept), "-", "=",
+// keypad minus and plus flip the sign when low is negative, and the
+// copy and paste keys use `clipboard`; the result is clamped to the range.
+int edit_number(const Input& in, int value, int low, int high, int& clipboard);
+
+}  // namespace vn

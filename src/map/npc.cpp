@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "game.hpp"
+#include "menus/party.hpp"
 #include "platform/records.hpp"
 
 namespace vn {
@@ -9,11 +11,6 @@ namespace vn {
 namespace {
 
 constexpr int kOneTimeTagBase = 1000;
-
-bool check_tag(const TagAccess& tags, int condition, bool default_value) {
-    return tags.check ? tags.check(condition, default_value) : default_value;
-}
-bool read_tag(const TagAccess& tags, int tag) { return tags.read && tags.read(tag); }
 
 bool starting_step(int to_go) { return to_go != 0 && to_go % kTileSize == 0; }
 int sign(int v) { return (v > 0) - (v < 0); }
@@ -144,13 +141,13 @@ bool npc_in_the_way(const MapState& map, const NpcInstance& npc, int x, int y, i
     return pending && same_destination(map, npc.x, npc.y, 0, 0, x, y, x_go, y_go);
 }
 
-void refresh_npc_visibility(MapState& map, const TagAccess& tags) {
+void refresh_npc_visibility(MapState& map, const Tags& tags) {
     for (int i = 0; i < kMapNpcs; ++i) {
         NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
         if (npc.id == 0) continue;
-        bool appears = check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag1), true) &&
-                       check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag2), true);
-        bool used = read_tag(tags, kOneTimeTagBase + npc_id_word(map, npc.id, kNpcOneTime));
+        bool appears = check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag1), true) != 0 &&
+                       check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag2), true) != 0;
+        bool used = read_tag(tags, kOneTimeTagBase + npc_id_word(map, npc.id, kNpcOneTime)) == 1;
         if (npc.id < 0 && appears && !used)
             npc.id = -npc.id;
         else if (npc.id > 0 && (used || !appears))
@@ -170,8 +167,10 @@ void turn_at_wall(MapState& map, int instance, Rng& rng) {
     }
 }
 
-void move_npcs(MapState& map, const PartyMovement& party, const GeneralData& gen, const Riding& riding, Rng& rng,
-               const NpcHooks& hooks) {
+void move_npcs(Game& game, const Riding& riding, Rng& rng, const NpcHooks& hooks) {
+    MapState& map = game.map;
+    const PartyMovement& party = game.movement;
+    const GeneralData& gen = game.gen;
     const TrailEntry& leader = party.trail[0];
     for (int i = 0; i < kMapNpcs; ++i) {
         NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
@@ -221,14 +220,14 @@ void move_npcs(MapState& map, const PartyMovement& party, const GeneralData& gen
         }
         if (npc_id_word(map, npc.id, kNpcActivation) == kActivateTouch && !(hooks.textbox_open && hooks.textbox_open()) &&
             is_adjacent(map, npc.x, npc.y, leader.x, leader.y, kTileSize))
-            activate_npc(kActivateByPosition, i, map, party, riding, hooks);
+            activate_npc(game, kActivateByPosition, i, riding, hooks);
     }
 }
 
-int activate_npc(int mode, int instance, MapState& map, const PartyMovement& party, const Riding& riding,
-                 const NpcHooks& hooks) {
+int activate_npc(Game& game, int mode, int instance, const Riding& riding, const NpcHooks& hooks) {
+    MapState& map = game.map;
     Npcs& npcs = map.npcs;
-    const TrailEntry& leader = party.trail[0];
+    const TrailEntry& leader = game.movement.trail[0];
     if (mode == kActivateByUseKey) {
         static constexpr int dx[4] = {0, 1, 0, -1};
         static constexpr int dy[4] = {-1, 0, 1, 0};
@@ -258,12 +257,13 @@ int activate_npc(int mode, int instance, MapState& map, const PartyMovement& par
     auto word = [&](int w) { return npc_id_word(map, npc.id, w); };
     if (mode == kActivateByUseKey && word(kNpcActivation) == kActivateStepOn) return -1;
 
-    if (word(kNpcItem) != 0 && hooks.get_item) hooks.get_item(word(kNpcItem), 1);
+    int item = word(kNpcItem);
+    if (item != 0) get_item(game.party, game.files.prefix, item, 1);
     if (word(kNpcFacing) == 0 || word(kNpcFacing) == 1) {
         npcs.saved_direction = npc.direction;
         npc.direction = wrap4(leader.direction + 2);
     }
-    if (word(kNpcOneTime) >= 1 && hooks.tags.set) hooks.tags.set(kOneTimeTagBase + word(kNpcOneTime), true);
+    if (word(kNpcOneTime) >= 1) set_tag(game.tags, kOneTimeTagBase + word(kNpcOneTime), true);
     if (word(kNpcScript) >= 1 && hooks.run_npc_script)
         hooks.run_npc_script(word(kNpcScript), word(kNpcScriptArgument), -(found + 1));
     if (word(kNpcVehicle) != 0 && hooks.board_vehicle) hooks.board_vehicle(word(kNpcVehicle) - 1, found);
@@ -274,8 +274,9 @@ int activate_npc(int mode, int instance, MapState& map, const PartyMovement& par
     } else {
         npcs.talking = -1;
     }
-    if (hooks.refresh_party_tags) hooks.refresh_party_tags();
-    if (!textbox) refresh_npc_visibility(map, hooks.tags);
+    refresh_hero_tags(game.party, game.tags);
+    refresh_item_tags(game.party, game.tags);
+    if (!textbox) refresh_npc_visibility(map, game.tags);
     return found;
 }
 

@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "browser/browser.hpp"
 #include "game.hpp"
-#include "platform/controls.hpp"
 #include "platform/joystick.hpp"
 #include "startup/archive.hpp"
 #include "startup/error_report.hpp"

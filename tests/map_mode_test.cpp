@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
@@ -312,6 +313,24 @@ TEST(MapModeFrame, TakesFiftyFiveMillisecondsAndTheDelayKeysChangeIt) {
     f.keys->release(kScanCtrl);
     f.tap(kScanKpPlus);
     EXPECT_EQ(f.game.program.frame_delay, 10);
+}
+
+TEST(MapModeFrame, AllocatesNothing) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    m.general[kMapNameFrames] = 50;
+    m.name = "A name long enough for the heap";
+    gamekit::NpcDefinition walker;
+    walker.movement = 1;
+    m.definitions = {walker};
+    for (int i = 0; i < 40; ++i) m.npcs.push_back({i % 16, i / 16, 0, 2, 0});
+    MapFixture f(kit_with(m, 5, 5));
+    f.start();
+    f.frame();
+    f.keys->press(kScanRight);
+    f.frame();
+    vntest::start_counting_allocations();
+    for (int i = 0; i < 30; ++i) f.frame();
+    EXPECT_EQ(vntest::stop_counting_allocations(), 0u);
 }
 
 TEST(MapModeFrame, ArrowsInOrderUpDownLeftRightAndNotBetweenTiles) {

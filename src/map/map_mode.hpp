@@ -9,7 +9,6 @@
 
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
-#include "map/npc.hpp"
 #include "platform/random.hpp"
 #include "platform/records.hpp"
 

@@ -12,6 +12,7 @@
 #include "game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
+#include "gamekit/party.hpp"
 #include "input_fakes.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
@@ -220,6 +221,32 @@ TEST(MapName, ShownWhileItsTimerRunsAndOnlyWithinMapWord4) {
         EXPECT_EQ(shown, c.shown) << c.word4 << " " << c.timer;
         EXPECT_EQ(f.game.map_mode.view.name_timer, 0);
     }
+}
+
+TEST(MapDrawing, CaterpillarHeroesInOrderOfYTheLeaderOnTopOfATie) {
+    gamekit::Kit kit = kit_with(plain_map(16, 10));
+    kit.gen(101) |= 1 << kOptCaterpillar;
+    std::vector<gamekit::Hero> heroes(4);
+    for (int h = 0; h < 4; ++h) {
+        heroes[static_cast<std::size_t>(h)].walk_picture = 10 + h;
+        heroes[static_cast<std::size_t>(h)].walk_palette = 20 + h;
+    }
+    kit.add_game(".dt0", gamekit::hero_lump(heroes));
+    MapFixture f(kit);
+    f.start();
+    Game& g = f.game;
+    for (int h = 1; h < 4; ++h) add_hero(g.party, g.files.prefix, h + 1, h);
+    load_party_walkabouts(g.video, g.party, g.files.prefix, g.interface.colours);
+    const int ys[4] = {100, 100, 105, 95};
+    for (int k = 0; k < 4; ++k) g.movement.trail[static_cast<std::size_t>(k * 5)] = TrailEntry{100, ys[k], 2, 0};
+    draw_map_frame(g, 1);
+    // The colour hero k's frame 4 gives sprite pixel (x, y) drawn at (100, ys[k]).
+    auto colour = [&](int k, int px, int py) {
+        return gamekit::marked_palette_colour(20 + k, gamekit::marked_walkabout_pixel(10 + k, 4, px - 100, py - ys[k]));
+    };
+    EXPECT_EQ(read_pixel(g.video, 105, 110, 1), colour(2, 105, 110));  // the lowest on top
+    EXPECT_EQ(read_pixel(g.video, 105, 102, 1), colour(0, 105, 102));  // the leader over hero 1
+    EXPECT_EQ(read_pixel(g.video, 105, 97, 1), colour(3, 105, 97));    // the highest underneath, seen above the others
 }
 
 TEST(MapEntry, NewEntryLoadsTheMapAndItsMusicAndGathersTheParty) {

@@ -452,6 +452,17 @@ TEST(MapDebugKeys, TableOfEffects) {
 
     f.tap(62);  // F4
     EXPECT_TRUE(g.tags.display.on);
+    f.tap(62);
+
+    const int camera_y = g.movement.camera.y;
+    f.keys->press(64);  // F6 with up: one 5-pixel pan step a frame
+    f.keys->press(kScanUp);
+    for (int i = 0; i < 3; ++i) f.frame();
+    f.keys->release(64);
+    f.keys->release(kScanUp);
+    EXPECT_EQ(g.movement.camera.y, camera_y - 10);
+    EXPECT_EQ(g.gen[kGenCameraMode], 2);
+    f.tap(63);
 
     g.movement.trail[0].x = 107;
     g.movement.heroes[0].x_go = 13;

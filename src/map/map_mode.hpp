@@ -15,7 +15,6 @@
 namespace vn {
 
 struct Game;
-struct Tags;
 struct Input;
 class Clock;
 

@@ -1,10 +1,7 @@
 // Video costs beside the floor of copying four pages, measured in the same
-// run: each benchmark reports "x_copy4", its time per iteration divided by
-// the time of one memcpy of four pages (the first benchmark of the run).
+// run; the ratios are printed after the run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -12,47 +9,11 @@
 
 #include "platform/graphics.hpp"
 #include "platform/video.hpp"
+#include "ratio.hpp"
 
 namespace {
 
 constexpr std::size_t kFourPages = 4 * static_cast<std::size_t>(vn::kPageBytes);
-
-// Seconds of one memcpy of four pages: the figure of the copy benchmark of
-// this run, or, when that one was filtered out, the best of a few timed runs.
-double g_copy4 = 0.0;
-
-double copy4_seconds() {
-    if (g_copy4 > 0.0) return g_copy4;
-    std::vector<uint8_t> from(kFourPages, 7), to(kFourPages, 1);
-    double best = 1e9;
-    for (int run = 0; run < 8; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 2000; ++i) {
-            std::memcpy(to.data(), from.data(), kFourPages);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 2000);
-    }
-    g_copy4 = best;
-    return best;
-}
-
-// Seconds per iteration of the body, run for every iteration of the state.
-template <typename Body>
-double run(benchmark::State& state, Body&& body) {
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-}
-
-// Runs the body and reports its ratio to the four-page copy.
-template <typename Body>
-void timed(benchmark::State& state, Body&& body) {
-    double floor = copy4_seconds();
-    state.counters["x_copy4"] = run(state, body) / floor;
-}
 
 struct Scene {
     vn::Video video;
@@ -106,12 +67,11 @@ struct Scene {
 
 void BM_copy_four_pages(benchmark::State& state) {
     std::vector<uint8_t> from(kFourPages, 7), to(kFourPages, 1);
-    g_copy4 = run(state, [&] {
+    for (auto _ : state) {
         std::memcpy(to.data(), from.data(), kFourPages);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
-    });
-    state.counters["x_copy4"] = 1.0;
+    }
 }
 BENCHMARK(BM_copy_four_pages);
 
@@ -119,10 +79,10 @@ BENCHMARK(BM_copy_four_pages);
 // 640 x 400 frame, as the window back end does it.
 void BM_present_page_zoom2(benchmark::State& state) {
     Scene s;
-    timed(state, [&] {
+    for (auto _ : state) {
         vn::show_page(s.video, 0);
         benchmark::DoNotOptimize(s.shown->frame.data());
-    });
+    }
 }
 BENCHMARK(BM_present_page_zoom2);
 
@@ -130,20 +90,20 @@ void BM_draw_map_layer(benchmark::State& state) {
     Scene s;
     int layer = static_cast<int>(state.range(0));
     int frame = 0;
-    timed(state, [&] {
+    for (auto _ : state) {
         ++frame;
         vn::draw_map(s.video, 7 + frame % 40, 13 + frame % 30, layer, 1);
         benchmark::DoNotOptimize(vn::page_memory(s.video, 1).data());
-    });
+    }
 }
 BENCHMARK(BM_draw_map_layer)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_300_sprites(benchmark::State& state) {
     Scene s;
-    timed(state, [&] {
+    for (auto _ : state) {
         s.draw_walkers(300);
         benchmark::DoNotOptimize(vn::page_memory(s.video, 1).data());
-    });
+    }
 }
 BENCHMARK(BM_300_sprites);
 
@@ -159,23 +119,32 @@ void map_frame(benchmark::State& state, bool all_on_screen) {
         npcs.emplace_back(static_cast<int>(rng() % (all_on_screen ? 340 : 1280)),
                           static_cast<int>(rng() % (all_on_screen ? 220 : 1280)));
     int frame = 0;
-    timed(state, [&] {
+    for (auto _ : state) {
         ++frame;
         int x = 7 + frame % 40, y = 13 + frame % 30;
         int cx = all_on_screen ? 20 : x, cy = all_on_screen ? 20 : y;
         vn::draw_map(s.video, x, y, 0, 1);
         vn::draw_map(s.video, x, y, 1, 1);
         for (int h = 0; h < 4; ++h) vn::draw_sprite(s.video, s.sprites, 0, s.slots, 0, 150 - 20 * h, 90, 1, 1);
-        for (const auto& [nx, ny] : npcs) vn::draw_sprite(s.video, s.sprites, 0, s.slots, 16, nx - cx, ny - cy, 1, 1);
+        for (const auto& [nx, ny] : npcs) vn::draw_sprite(s.video, s.sprites, 0, s.slots, 0, nx - cx, ny - cy, 1, 1);
         vn::draw_map(s.video, x, y, 2, 1);
         vn::show_page(s.video, 1);
         benchmark::DoNotOptimize(s.shown->frame.data());
-    });
+    }
 }
 
 void BM_map_frame(benchmark::State& state) { map_frame(state, false); }
 BENCHMARK(BM_map_frame);
 void BM_map_frame_all_npcs_on_screen(benchmark::State& state) { map_frame(state, true); }
 BENCHMARK(BM_map_frame_all_npcs_on_screen);
+
+const bool kRatios =
+    (vnbench::register_ratio("BM_present_page_zoom2", "BM_copy_four_pages", 0),
+     vnbench::register_ratio("BM_draw_map_layer/0", "BM_copy_four_pages", 0),
+     vnbench::register_ratio("BM_draw_map_layer/1", "BM_copy_four_pages", 0),
+     vnbench::register_ratio("BM_draw_map_layer/2", "BM_copy_four_pages", 0),
+     vnbench::register_ratio("BM_300_sprites", "BM_copy_four_pages", 0),
+     vnbench::register_ratio("BM_map_frame", "BM_copy_four_pages", 20),
+     vnbench::register_ratio("BM_map_frame_all_npcs_on_screen", "BM_copy_four_pages", 0), true);
 
 }  // namespace

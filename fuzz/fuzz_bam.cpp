@@ -28,11 +28,11 @@ std::vector<uint8_t> read_all(const std::string& path) {
 // Header, track length equal to the rest of the file, deltas of at most four
 // bytes, only note on/off and program change events with 7-bit data, and the
 // end-of-track event last.
-bool well_formed(const std::vector<uint8_t>& m) {
+bool well_formed(const std::vector<uint8_t>& m, std::size_t max_track) {
     static const uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 37, 'M', 'T', 'r', 'k'};
     if (m.size() < 26 || std::memcmp(m.data(), header, sizeof header) != 0) return false;
     uint32_t length = (uint32_t{m[18]} << 24) | (m[19] << 16) | (m[20] << 8) | m[21];
-    if (length != m.size() - 22 || length > vn::kMaxTrackBytes) return false;
+    if (length != m.size() - 22 || length > max_track) return false;
     std::size_t pos = 22;
     while (pos < m.size()) {
         int groups = 0;
@@ -74,10 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    bool written = vn::convert_bam(in, out);
+    // Small limits: a runaway song reaches them in a moment, by the same
+    // paths as the full ones.
+    const vn::BamLimits limits{64 * 1024, 64 * 1024};
+    bool written = vn::convert_bam(in, out, limits);
     bool is_bam = size >= 4 && std::memcmp(data, "CBMF", 4) == 0;
     if (written != is_bam) std::abort();
-    if (written && !well_formed(read_all(out))) std::abort();
+    if (written && !well_formed(read_all(out), limits.track_bytes)) std::abort();
     std::remove(in.c_str());
     std::remove(out.c_str());
     std::remove((g_dir + "/g_debug.txt").c_str());

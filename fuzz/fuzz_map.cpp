@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
+#include "menus/party.hpp"
 #include "startup/error_screen.hpp"
 
 namespace {
@@ -62,20 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vn::load_npc_definitions(game.files, map, m);
     vn::load_doorlinks(game.files, map, m);
 
-    std::bitset<2048> tags;
     vn::NpcHooks hooks;
-    hooks.tags.check = [&](int c, bool d) {
-        if (c == 0) return d;
-        if (c == 1) return false;
-        if (c == -1) return true;
-        int t = c < 0 ? -c : c;
-        bool on = t < 2048 && tags[static_cast<size_t>(t)];
-        return c > 0 ? on : !on;
-    };
-    hooks.tags.read = [&](int t) { return t >= 0 && t < 2048 && tags[static_cast<size_t>(t)]; };
-    hooks.tags.set = [&](int t, bool on) {
-        if (t >= 0 && t < 2048) tags[static_cast<size_t>(t)] = on;
-    };
     bool textbox = false;
     hooks.textbox_open = [&] { return textbox; };
     hooks.load_textbox = [&](int) { textbox = true; };
@@ -88,10 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.gen[vn::kGenSuspend] = m.general[19];
     game.gen[vn::kGenOptions] = m.general[20];
     for (int w = 45; w <= 49; ++w) game.gen[w] = m.doorlinks[static_cast<size_t>(w)];
-    vn::PartyHp hp;
-    hp.hero = {1, 1, 0, 1};
-    hp.hp = {50, 50, 50, 50};
-    hp.max_hp = {50, 50, 50, 50};
+    for (int slot : {0, 1, 3}) {
+        game.party.party_heroes[static_cast<size_t>(slot)] = slot + 1;
+        game.party.hero_stats[static_cast<size_t>(slot)][vn::kCurrent][vn::kStatHp] = 50;
+        game.party.hero_stats[static_cast<size_t>(slot)][vn::kMaximum][vn::kStatHp] = 50;
+    }
     vn::Rng rng(size);
     for (int frame = 0; frame < 60; ++frame) {
         vn::HeroStep& lead = party.heroes[0];
@@ -103,16 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (d == 2) lead.y_go = -20;
             if (d == 3) lead.x_go = 20;
         }
-        vn::move_party(party, m, game.gen, hp, vn::Riding{}, frame % 7 == 6, vn::PartyHooks{}, hooks);
-        vn::move_npcs(m, party, game.gen, vn::Riding{}, rng, hooks);
+        vn::move_party(game, vn::Riding{}, frame % 7 == 6, vn::PartyHooks{}, hooks);
+        vn::move_npcs(game, vn::Riding{}, rng, hooks);
         if (frame % 5 == 0) {
-            vn::activate_npc(vn::kActivateByUseKey, -1, m, party, vn::Riding{}, hooks);
+            vn::activate_npc(game, vn::kActivateByUseKey, -1, vn::Riding{}, hooks);
             vn::release_talking_npc(m);
             textbox = false;
-            vn::refresh_npc_visibility(m, hooks.tags);
+            vn::refresh_npc_visibility(m, game.tags);
         }
         vn::read_foemap(m, vn::tile_of(party.trail[0].x), vn::tile_of(party.trail[0].y));
-        for (int t = 0; t < 256; t += 37) vn::animated_tile(m, t, frame, -frame);
     }
     return 0;
 }

@@ -226,7 +226,7 @@ TEST(Music, SameSongNumberResumesInsteadOfRestarting) {
     EXPECT_TRUE(vntest::debug_lines().empty());
 }
 
-TEST(Music, StopThenPlaySameNumberResumesTheHaltedSong) {
+TEST(Music, StopThenPlaySameNumberPlaysTheSongAgain) {
     Workspace ws;
     ws.write("song1.mid", tune());
     Players p;
@@ -235,9 +235,13 @@ TEST(Music, StopThenPlaySameNumberResumesTheHaltedSong) {
     stop_song(p.audio);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     play_song(p.audio, ws.files, 1);
-    EXPECT_EQ(p.audio.song, song);  // resumed, not restarted: a halted song stays silent
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(p.audio.song, song);  // the loaded song, not loaded again
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(p.audio.current_song, 1);
+    // resume_song on its own leaves a stopped song silent.
+    stop_song(p.audio);
+    resume_song(p.audio);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 TEST(Music, BamSongIsConvertedOnceAndDeletedOnClose) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
 #include <stdexcept>
 #include <system_error>
 
@@ -171,16 +170,20 @@ TEST(FatalErrorReport, LinesAndExitCode) {
         fatal_error_report(game, 13, [] { std::printf("game run closed\n"); });
     });
     EXPECT_EQ(r.code, 1);
-    std::regex want(
-        "game run closed\n"
-        "Please report this exact error message to the VORNAVEL player's issue tracker\n"
-        "Be sure to describe in detail what you were doing when it happened\n"
-        "\n"
-        "VORNAVEL Player wip 20060731\n"
-        "Memory Info:[0-9]+\n"
-        "Executable: /opt/vornavel/\\./vornavel\n"
-        "Error code 13\n");
-    EXPECT_TRUE(std::regex_match(r.out, want)) << r.out;
+    // Every line but the memory figure is fixed.
+    std::size_t mem = r.out.find("Memory Info:");
+    ASSERT_NE(mem, std::string::npos) << r.out;
+    std::size_t digits_end = r.out.find('\n', mem);
+    std::string figure = r.out.substr(mem + 12, digits_end - mem - 12);
+    EXPECT_FALSE(figure.empty());
+    EXPECT_EQ(figure.find_first_not_of("0123456789"), std::string::npos) << figure;
+    EXPECT_EQ(r.out.substr(0, mem),
+              "game run closed\n"
+              "Please report this exact error message to the VORNAVEL player's issue tracker\n"
+              "Be sure to describe in detail what you were doing when it happened\n"
+              "\n"
+              "VORNAVEL Player wip 20060731\n");
+    EXPECT_EQ(r.out.substr(digits_end), "\nExecutable: /opt/vornavel/./vornavel\nError code 13\n");
 
     EXPECT_EQ(error_code_of(std::system_error(EACCES, std::generic_category())), EACCES);
     EXPECT_EQ(error_code_of(std::bad_alloc()), ENOMEM);

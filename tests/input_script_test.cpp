@@ -8,7 +8,7 @@
 #include "platform/input.hpp"
 #include "platform/input_script.hpp"
 #include "startup/options.hpp"
-#include "run_util.hpp"
+#include "player_run.hpp"
 #include "test_util.hpp"
 
 using namespace vn;
@@ -178,26 +178,26 @@ TEST(LongOptions, ErrorsExitWith2BeforeAnythingStarts) {
     vntest::TempDir dir;
     gamekit::write_file(dir.file("bad.txt"), gamekit::text_bytes("0 tap esc\n# ok\n4 jump\n"));
     struct Case {
-        const char* args;
+        std::vector<std::string> args;
         int code;
         const char* first_err_line;  // "" for no error output
         const char* out_start;
     };
     const Case cases[] = {
-        {"--bogus game.rpg", 2, "vornavel: unknown option --bogus", ""},
-        {"--help --bogus", 2, "vornavel: unknown option --bogus", ""},
-        {"--input", 2, "vornavel: --input needs a file", ""},
-        {"--input missing.txt", 2, "vornavel: missing.txt: cannot be read", ""},
-        {"--input bad.txt", 2, "vornavel: bad.txt:3: unknown action \"jump\"", ""},
-        {"--seed x", 2, "vornavel: --seed needs a number from 0 to 4294967295", ""},
-        {"--seed 4294967296", 2, "vornavel: --seed needs a number from 0 to 4294967295", ""},
-        {"--help", 0, "", "usage: vornavel"},
-        {"--version", 0, "", "VORNAVEL Player wip 20060731\n"},
+        {{"--bogus", "game.rpg"}, 2, "vornavel: unknown option --bogus", ""},
+        {{"--help", "--bogus"}, 2, "vornavel: unknown option --bogus", ""},
+        {{"--input"}, 2, "vornavel: --input needs a file", ""},
+        {{"--input", "missing.txt"}, 2, "vornavel: missing.txt: cannot be read", ""},
+        {{"--input", "bad.txt"}, 2, "vornavel: bad.txt:3: unknown action \"jump\"", ""},
+        {{"--seed", "x"}, 2, "vornavel: --seed needs a number from 0 to 4294967295", ""},
+        {{"--seed", "4294967296"}, 2, "vornavel: --seed needs a number from 0 to 4294967295", ""},
+        {{"--help"}, 0, "", "usage: vornavel"},
+        {{"--version"}, 0, "", "VORNAVEL Player wip 20060731\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        vntest::Ended r = vntest::run_player(c.args);
-        EXPECT_EQ(r.code, c.code);
+        SCOPED_TRACE(c.args[0]);
+        vntest::PlayerRun r = vntest::run_player_in(dir.path(), c.args, {});
+        EXPECT_EQ(r.exit_code, c.code);
         if (*c.first_err_line) {
             EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_err_line);
             EXPECT_NE(r.err.find("usage: vornavel"), std::string::npos);

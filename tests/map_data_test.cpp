@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "game.hpp"
 #include "gamekit/map.hpp"
@@ -303,7 +304,8 @@ TEST(MapData, DamagedMapsStayInsideTheirArrays) {
         gamekit::write_file(dir.file("game.p01"), lump);
         gamekit::write_file(dir.file("game.e01"), lump);
         ErrorRecorder errors;
-        MapState state;
+        auto game = std::make_unique<Game>();
+        MapState& state = game->map;
         GameFiles files = files_in(dir.path());
         load_tile_map(files, 1, state);
         load_passability_map(files, 1, state);
@@ -325,14 +327,13 @@ TEST(MapData, DamagedMapsStayInsideTheirArrays) {
         // Walk a party and an NPC over it in every edge mode.
         for (int edge : {0, 1, 2}) {
             state.general[kMapEdgeMode] = edge;
-            PartyMovement party;
+            PartyMovement& party = game->movement;
+            party = PartyMovement{};
             party.trail[0] = {(w - 1) * 20, (h - 1) * 20, 1, 0};
             gather_trail(party);
             state.npcs.instances[0] = NpcInstance{0, 0, 0, 0, 1, 3, 0, 0, 0};
             state.npc_definitions[kNpcMovement] = kMoveChase;
             state.npc_definitions[kNpcSpeed] = 7;
-            GeneralData gen;
-            PartyHp hp;
             Rng rng(1);
             for (int f = 0; f < 40; ++f) {
                 HeroStep& lead = party.heroes[0];
@@ -341,8 +342,8 @@ TEST(MapData, DamagedMapsStayInsideTheirArrays) {
                     if (f % 2) lead.x_go = f % 4 == 1 ? -20 : 20;
                     else lead.y_go = f % 4 == 0 ? 20 : -20;
                 }
-                move_party(party, state, gen, hp, Riding{}, false, PartyHooks{}, NpcHooks{});
-                move_npcs(state, party, gen, Riding{}, rng, NpcHooks{});
+                move_party(*game, Riding{}, false, PartyHooks{}, NpcHooks{});
+                move_npcs(*game, Riding{}, rng, NpcHooks{});
                 EXPECT_GE(party.trail[0].x, 0);
                 EXPECT_LT(party.trail[0].x, w * 20);
                 EXPECT_GE(state.npcs.instances[0].y, 0);
@@ -369,22 +370,4 @@ TEST(MapData, DamagedNpcFieldsIndexNothingOutside) {
     for (const Frame& f : std::vector<Frame>{{0, 0, 0}, {3, 3, 7}, {2, 1, 4}, {-1, 0, 6}, {5, 6, 3}, {-32768, -1, 1},
                                              {32767, 32767, 7}})
         EXPECT_EQ(walkabout_frame(f.direction, f.counter), f.frame) << f.direction << " " << f.counter;
-}
-
-TEST(MapData, AnimatedTilesStayInTheTileset) {
-    MapState state;
-    state.tile_animation[0] = 0;    // pattern 0 start tile
-    state.tile_animation[20] = 150; // pattern 1 start tile
-    struct Case {
-        int tile, offset0, offset1, want;
-    };
-    for (const Case& c : std::vector<Case>{{5, 0, 0, 5},
-                                           {165, 20, 0, 25},
-                                           {160, 0, 0, 0},
-                                           {208, 0, 5, 155},
-                                           {212, 0, 5, 159},
-                                           {213, 0, 5, -1},
-                                           {170, -20, 0, -1},
-                                           {207, 140, 0, -1}})
-        EXPECT_EQ(animated_tile(state, c.tile, c.offset0, c.offset1), c.want) << c.tile;
 }

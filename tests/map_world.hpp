@@ -1,66 +1,54 @@
 #pragma once
-// A small map world for movement tests: an in-memory map with a party and
-// NPCs, and the hooks recording what the movement steps hand on.
-#include <bitset>
+// A small map world for movement tests: a fresh Game with an in-memory map,
+// a party of four and NPCs, and the hooks recording what the movement
+// steps hand on.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game.hpp"
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
+#include "menus/party.hpp"
 #include "platform/random.hpp"
+#include "script/tags.hpp"
 #include "startup/general_data.hpp"
 
 namespace vntest {
 
-// Tags with the tag-condition rule of the game (0 default, 1 never, -1
-// always, n on, -n off).
-struct TestTags {
-    std::bitset<2048> bits;
-    vn::TagAccess access() {
-        vn::TagAccess a;
-        a.check = [this](int c, bool d) {
-            if (c == 0) return d;
-            if (c == 1) return false;
-            if (c == -1) return true;
-            int t = c < 0 ? -c : c;
-            bool on = t < 2048 && bits[static_cast<std::size_t>(t)];
-            return c > 0 ? on : !on;
-        };
-        a.read = [this](int t) { return t >= 0 && t < 2048 && bits[static_cast<std::size_t>(t)]; };
-        a.set = [this](int t, bool on) {
-            if (t >= 0 && t < 2048) bits[static_cast<std::size_t>(t)] = on;
-        };
-        return a;
-    }
-};
-
 struct World {
-    std::unique_ptr<vn::MapState> owner = std::make_unique<vn::MapState>();
-    vn::MapState& map = *owner;
-    vn::PartyMovement party;
-    vn::GeneralData gen;
-    vn::PartyHp hp;
+    std::unique_ptr<vn::Game> owner = std::make_unique<vn::Game>();
+    vn::Game& game = *owner;
+    vn::MapState& map = game.map;
+    vn::PartyMovement& party = game.movement;
+    vn::GeneralData& gen = game.gen;
+    vn::Tags& tags = game.tags;
     vn::Riding riding;
     bool walk_through_walls = false;
     vn::PartyHooks hooks;
     vn::NpcHooks npc_hooks;
-    TestTags tags;
     vn::Rng rng{12345};
     std::vector<std::string> events;
 
     World(int w, int h, int edge = vn::kEdgeCrop) {
+        game.files.prefix = "/nonexistent/game";
         map.tiles[0] = map.pass[0] = w;
         map.tiles[1] = map.pass[1] = h;
         map.general[vn::kMapEdgeMode] = edge;
-        hp.hero = {1, 2, 3, 4};
-        hp.hp = {100, 100, 100, 100};
-        hp.max_hp = {100, 100, 100, 100};
-        npc_hooks.tags = tags.access();
+        for (int s = 0; s < 4; ++s) {
+            game.party.party_heroes[static_cast<std::size_t>(s)] = s + 1;
+            set_hp(s, 100, 100);
+        }
         npc_hooks.load_textbox = [this](int box) { events.push_back("textbox " + std::to_string(box)); };
-        npc_hooks.textbox_open = [] { return false; };
     }
+
+    void set_hp(int slot, int hp, int max_hp) {
+        vn::StatTable& st = game.party.hero_stats[static_cast<std::size_t>(slot)];
+        st[vn::kCurrent][vn::kStatHp] = hp;
+        st[vn::kMaximum][vn::kStatHp] = max_hp;
+    }
+    int hp(int slot) const { return game.party.hero_stats[static_cast<std::size_t>(slot)][vn::kCurrent][vn::kStatHp]; }
 
     // The leader at a tile, the caterpillar gathered on it.
     void place(int tx, int ty, int direction) {
@@ -76,8 +64,11 @@ struct World {
         if (direction == 2) h.y_go = -20;
         if (direction == 3) h.x_go = 20;
     }
-    bool frame() { return vn::move_party(party, map, gen, hp, riding, walk_through_walls, hooks, npc_hooks); }
-    void npc_frame() { vn::move_npcs(map, party, gen, riding, rng, npc_hooks); }
+    void frame() { vn::move_party(game, riding, walk_through_walls, hooks, npc_hooks); }
+    void npc_frame() { vn::move_npcs(game, riding, rng, npc_hooks); }
+    int activate(int mode = vn::kActivateByUseKey, int instance = -1) {
+        return vn::activate_npc(game, mode, instance, riding, npc_hooks);
+    }
 
     void def(int d, int word, int value) {
         map.npc_definitions[static_cast<std::size_t>(d * vn::kNpcDefinitionWords + word)] = value;

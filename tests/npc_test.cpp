@@ -4,6 +4,8 @@
 
 #include "map/npc.hpp"
 #include "map_world.hpp"
+#include "menus/party.hpp"
+#include "script/tags.hpp"
 
 using namespace vn;
 using vntest::World;
@@ -317,8 +319,7 @@ TEST(NpcMovement, NoOverlapsUnlessObstructionIsSuspended) {
             for (int y = 1; y < 11; y += 2)
                 for (int x = 1; x < 11; x += 3) w.put_npc(count, x, y, count % 9, count % 4), ++count;
             w.place(6, 6, 0);
-            w.hp.hero = {0, 0, 0, 0};
-            Rng drive(static_cast<uint64_t>(seed));
+                Rng drive(static_cast<uint64_t>(seed));
             int overlaps = 0;
             for (int f = 0; f < 1500; ++f) {
                 HeroStep& lead = w.party.heroes[0];
@@ -363,10 +364,10 @@ TEST(NpcVisibility, AppearanceAndOneTimeTags) {
             w.def(0, kNpcAppearTag1, c.tag1);
             w.def(0, kNpcAppearTag2, c.tag2);
             w.def(0, kNpcOneTime, c.one_time);
-            for (int t : c.tags_on) w.tags.bits[static_cast<std::size_t>(t)] = true;
+            for (int t : c.tags_on) set_tag(w.tags, t, true);
             w.put_npc(0, 1, 1, 0).id = start;
             w.put_npc(1, 2, 2, 0).id = 0;
-            refresh_npc_visibility(w.map, w.npc_hooks.tags);
+            refresh_npc_visibility(w.map, w.tags);
             EXPECT_EQ(w.npc(0).id, c.shown ? 1 : -1) << c.tag1 << " " << c.tag2 << " " << c.one_time;
             EXPECT_EQ(w.npc(1).id, 0);
         }
@@ -382,7 +383,7 @@ TEST(NpcActivation, TheUseKeyActivatesTheNpcInFrontNotBeside) {
     for (int d : {0, 1, 2, 3}) {
         w.place(5, 5, d);
         w.events.clear();
-        int got = activate_npc(kActivateByUseKey, -1, w.map, w.party, w.riding, w.npc_hooks);
+        int got = w.activate(kActivateByUseKey, -1);
         EXPECT_EQ(got, d == 0 ? 0 : d == 1 ? 1 : -1) << d;
         EXPECT_EQ(w.events.size(), got >= 0 ? 1u : 0u);
     }
@@ -396,50 +397,48 @@ TEST(NpcActivation, EffectsInOrder) {
     w.def(2, kNpcScriptArgument, 77);
     w.def(2, kNpcVehicle, 3);
     w.def(2, kNpcTextbox, 5);
-    w.npc_hooks.get_item = [&](int item, int n) {
-        w.events.push_back("item " + std::to_string(item) + " x" + std::to_string(n));
-    };
     w.npc_hooks.run_npc_script = [&](int s, int a, int ref) {
         w.events.push_back("script " + std::to_string(s) + " " + std::to_string(a) + " " + std::to_string(ref) +
-                           (w.tags.bits[1004] ? " tag set" : " tag off"));
+                           " items " + std::to_string(count_item(w.game.party, 8)) +
+                           (read_tag(w.tags, 1004) ? " tag set" : " tag off"));
     };
     w.npc_hooks.board_vehicle = [&](int v, int i) {
         w.events.push_back("vehicle " + std::to_string(v) + " " + std::to_string(i));
     };
-    w.npc_hooks.refresh_party_tags = [&] { w.events.push_back("refresh"); };
     w.put_npc(6, 3, 2, 2);
     w.place(3, 3, 0);
-    EXPECT_EQ(activate_npc(kActivateByUseKey, -1, w.map, w.party, w.riding, w.npc_hooks), 6);
-    EXPECT_EQ(w.events, (std::vector<std::string>{"item 8 x1", "script 30 77 -7 tag set", "vehicle 2 6",
-                                                   "textbox 5", "refresh"}));
+    EXPECT_EQ(w.activate(), 6);
+    EXPECT_EQ(w.events,
+              (std::vector<std::string>{"script 30 77 -7 items 1 tag set", "vehicle 2 6", "textbox 5"}));
     // The textbox is open: the one-time NPC stays until it closes.
     EXPECT_EQ(w.map.npcs.talking, 6);
     EXPECT_EQ(w.npc(6).id, 3);
     release_talking_npc(w.map);
-    refresh_npc_visibility(w.map, w.npc_hooks.tags);
+    refresh_npc_visibility(w.map, w.tags);
     EXPECT_EQ(w.map.npcs.talking, -1);
     EXPECT_EQ(w.npc(6).id, -3);
 }
 
 TEST(NpcActivation, AnItemOnceAndTheOneTimeTagHidesTheNpc) {
     World w(10, 10);
-    int items = 0;
-    w.npc_hooks.get_item = [&](int item, int n) {
-        EXPECT_EQ(item, 13);
-        EXPECT_EQ(n, 1);
-        ++items;
-    };
     w.def(0, kNpcItem, 13);
     w.def(0, kNpcOneTime, 9);
     w.put_npc(0, 4, 5, 0);
+    // Another NPC shown only while the party does not have item 12.
+    w.game.party.item_tags[12][kItemTagHave] = 50;
+    w.def(1, kNpcAppearTag1, -50);
+    w.put_npc(1, 8, 8, 1);
     w.place(3, 5, 1);
-    EXPECT_EQ(activate_npc(kActivateByUseKey, -1, w.map, w.party, w.riding, w.npc_hooks), 0);
-    EXPECT_TRUE(w.tags.bits[1009]);
+    EXPECT_EQ(w.activate(), 0);
+    EXPECT_EQ(count_item(w.game.party, 13), 1);
+    EXPECT_EQ(read_tag(w.tags, 1009), 1);
+    EXPECT_EQ(read_tag(w.tags, 50), 1);  // the item tags were refreshed
     EXPECT_EQ(w.npc(0).id, -1);  // no textbox: it vanishes at once
-    EXPECT_EQ(activate_npc(kActivateByUseKey, -1, w.map, w.party, w.riding, w.npc_hooks), -1);
-    EXPECT_EQ(items, 1);
+    EXPECT_EQ(w.npc(1).id, -2);
+    EXPECT_EQ(w.activate(), -1);
+    EXPECT_EQ(count_item(w.game.party, 13), 1);
     // It stays away.
-    refresh_npc_visibility(w.map, w.npc_hooks.tags);
+    refresh_npc_visibility(w.map, w.tags);
     EXPECT_EQ(w.npc(0).id, -1);
 }
 
@@ -454,7 +453,7 @@ TEST(NpcActivation, FacingTheLeaderAndTurningBack) {
         w.def(0, kNpcTextbox, 1);
         w.put_npc(0, 4, 4, 0, 0);
         w.place(4, 5, 0);
-        activate_npc(kActivateByUseKey, -1, w.map, w.party, w.riding, w.npc_hooks);
+        w.activate(kActivateByUseKey, -1);
         EXPECT_EQ(w.npc(0).direction, c.during) << c.facing;
         release_talking_npc(w.map);
         EXPECT_EQ(w.npc(0).direction, c.after) << c.facing;
@@ -470,7 +469,7 @@ TEST(NpcActivation, AnNpcSteppingAwayIsPulledBack) {
     w.place(5, 5, 1);
     w.npc_frame();
     ASSERT_EQ(w.npc(0).x, 124);
-    EXPECT_EQ(activate_npc(kActivateByUseKey, -1, w.map, w.party, w.riding, w.npc_hooks), 0);
+    EXPECT_EQ(w.activate(kActivateByUseKey, -1), 0);
     EXPECT_EQ(w.npc(0).x_go, 4);
     w.npc_frame();
     EXPECT_EQ(w.npc(0).x, 120);
@@ -483,7 +482,7 @@ TEST(NpcActivation, AnNpcSteppingAwayIsPulledBack) {
     a.place(3, 5, 0);
     a.npc_frame();
     ASSERT_EQ(a.npc(0).y, 64);
-    EXPECT_EQ(activate_npc(kActivateByUseKey, -1, a.map, a.party, a.riding, a.npc_hooks), 0);
+    EXPECT_EQ(a.activate(kActivateByUseKey, -1), 0);
     EXPECT_EQ(a.npc(0).y_go, -16);
 }
 
@@ -493,9 +492,9 @@ TEST(NpcActivation, StepOnNpcsIgnoreTheUseKeyAndTheRiddenVehicleIsSkipped) {
     w.def(0, kNpcTextbox, 1);
     w.put_npc(0, 4, 3, 0);
     w.place(4, 4, 0);
-    EXPECT_EQ(activate_npc(kActivateByUseKey, -1, w.map, w.party, w.riding, w.npc_hooks), -1);
+    EXPECT_EQ(w.activate(kActivateByUseKey, -1), -1);
     EXPECT_TRUE(w.events.empty());
-    EXPECT_EQ(activate_npc(kActivateByScript, 0, w.map, w.party, w.riding, w.npc_hooks), 0);
+    EXPECT_EQ(w.activate(kActivateByScript, 0), 0);
     EXPECT_EQ(w.events.size(), 1u);
 
     World v(10, 10);
@@ -504,7 +503,7 @@ TEST(NpcActivation, StepOnNpcsIgnoreTheUseKeyAndTheRiddenVehicleIsSkipped) {
     v.place(4, 4, 0);
     v.riding.riding = true;
     v.riding.instance = 0;
-    EXPECT_EQ(activate_npc(kActivateByUseKey, -1, v.map, v.party, v.riding, v.npc_hooks), -1);
+    EXPECT_EQ(v.activate(kActivateByUseKey, -1), -1);
     // Carried with the leader while riding.
     v.party.heroes[0].frame = 2;
     v.npc_frame();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
 #include "map_world.hpp"
+#include "platform/video.hpp"
 
 using namespace vn;
 using vntest::World;
@@ -223,32 +226,47 @@ TEST(PartyMovement, HarmTiles) {
         std::string what;
         bool caterpillar_option;
         std::array<int32_t, 4> slots;
-        std::array<int32_t, 4> want_hp;
-        int flashes;
+        std::array<int, 4> want_hp;
     };
     const std::vector<Case> cases = {
-        {"caterpillar on", true, {1, 2, 3, 4}, {90, 90, 100, 100}, 2},
-        {"caterpillar off: followers are safe", false, {1, 2, 3, 4}, {90, 100, 100, 100}, 1},
-        {"hero 1 is the second occupied slot", true, {1, 0, 3, 4}, {90, 100, 90, 100}, 2},
+        {"caterpillar on", true, {1, 2, 3, 4}, {90, 90, 100, 100}},
+        {"caterpillar off: followers are safe", false, {1, 2, 3, 4}, {90, 100, 100, 100}},
+        {"hero 1 is the second occupied slot", true, {1, 0, 3, 4}, {90, 100, 90, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         World w(10, 3);
         w.map.general[kMapHarmDamage] = 10;
-        w.map.general[kMapHarmFlash] = 0x1F4;
-        std::vector<int> flashes;
-        w.hooks.harm_flash = [&](int colour) { flashes.push_back(colour); };
         if (c.caterpillar_option) w.gen[kGenOptions] = 1 << kOptCaterpillar;
-        w.hp.hero = c.slots;
+        w.game.party.party_heroes = {};
+        for (std::size_t s = 0; s < 4; ++s) w.game.party.party_heroes[s] = c.slots[s];
         w.pass_at(3, 1, kHarmTile);
         w.place(2, 1, 1);
         for (int tile = 0; tile < 2; ++tile) {
             w.step(1);
-            for (int f = 0; f < 5; ++f) EXPECT_FALSE(w.frame());
+            for (int f = 0; f < 5; ++f) w.frame();
         }
         EXPECT_EQ(w.party.trail[5].x, 60);
-        EXPECT_EQ(w.hp.hp, c.want_hp);
-        EXPECT_EQ(flashes, std::vector<int>(static_cast<std::size_t>(c.flashes), 0xF4));
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(w.hp(s), c.want_hp[static_cast<std::size_t>(s)]) << s;
+        EXPECT_EQ(w.game.program.death, 0);
+    }
+}
+
+TEST(PartyMovement, HarmTilesFlashTheVisiblePage) {
+    for (int colour : {0, 0x1F4}) {
+        World w(10, 3);
+        w.map.general[kMapHarmFlash] = colour;
+        w.pass_at(3, 1, kHarmTile);
+        w.place(2, 1, 1);
+        w.game.video.visible_page = 1;
+        w.step(1);
+        for (int f = 0; f < 4; ++f) w.frame();
+        EXPECT_EQ(page_memory(w.game.video, 1)[5000], 0);
+        w.frame();
+        std::span<const uint8_t> page = page_memory(w.game.video, 1);
+        int want = colour & 0xFF;
+        EXPECT_EQ(std::count(page.begin(), page.end(), want), 64000) << colour;
+        EXPECT_EQ(page_memory(w.game.video, 0)[5000], 0);
     }
 }
 
@@ -264,7 +282,8 @@ TEST(PartyMovement, HarmTilesWithTheCaterpillarSuspended) {
     for (int f = 0; f < 5; ++f) w.frame();
     EXPECT_EQ(w.party.trail[5].x, 60);
     EXPECT_EQ(w.leader().x, 40);
-    EXPECT_EQ(w.hp.hp, (std::array<int32_t, 4>{100, 90, 100, 100}));
+    EXPECT_EQ(w.hp(0), 100);
+    EXPECT_EQ(w.hp(1), 90);
     EXPECT_EQ(w.party.heroes[1].frame, 1);  // five frames of its own walk
     EXPECT_EQ(w.party.heroes[0].frame, 0);
 }
@@ -280,14 +299,17 @@ TEST(PartyMovement, HarmTilesCanKillTheParty) {
                                            {{1, 2, 0, 0}, {5, 0, 0, 0}, {50, 50, 0, 0}, true}}) {
         World w(10, 3);
         w.map.general[kMapHarmDamage] = 10;
-        w.hp = {c.slots, c.hp, c.max_hp};
+        for (int s = 0; s < 4; ++s) {
+            auto i = static_cast<std::size_t>(s);
+            w.game.party.party_heroes[i] = c.slots[i];
+            w.set_hp(s, c.hp[i], c.max_hp[i]);
+        }
         w.pass_at(3, 1, kHarmTile);
         w.place(2, 1, 1);
         w.step(1);
-        bool died = false;
-        for (int f = 0; f < 5; ++f) died = w.frame() || died;
-        EXPECT_EQ(died, c.dies);
-        EXPECT_EQ(w.hp.hp[0], 0);
+        for (int f = 0; f < 5; ++f) w.frame();
+        EXPECT_EQ(w.game.program.death, c.dies ? 1 : 0);
+        EXPECT_EQ(w.hp(0), 0);
     }
 }
 
@@ -314,7 +336,7 @@ TEST(PartyMovement, ArrivalChecksInOrder) {
         World w(11, 11);
         w.map.general[kMapEachStepScript] = 12;
         w.hooks.check_doors = [&] { w.events.push_back("doors"); };
-        w.hooks.fade_in_pending = [&] { return fading; };
+        w.game.program.fade_in_countdown = fading ? 1 : 0;
         w.hooks.count_encounter_step = [&] { w.events.push_back("step"); };
         w.hooks.run_each_step_script = [&](int s, int x, int y, int d) {
             w.events.push_back("eachstep " + std::to_string(s) + " " + std::to_string(x) + " " + std::to_string(y) +

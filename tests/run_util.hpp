@@ -1,6 +1,6 @@
 #pragma once
-// Running the player, or a piece of the program that ends the process, and
-// collecting its exit code and output.
+// Running a piece of the program that ends the process in a child process,
+// and collecting its exit code and output.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,17 +18,6 @@ struct Ended {
     std::string out;
     std::string err;
 };
-
-// Runs build/vornavel with the arguments in the current directory.
-inline Ended run_player(const std::string& args) {
-    std::string cmd = std::string(VORNAVEL_BINARY) + " " + args + " >player-out.txt 2>player-err.txt";
-    int status = std::system(cmd.c_str());
-    Ended r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = read_text("player-out.txt");
-    r.err = read_text("player-err.txt");
-    return r;
-}
 
 // Runs the function in a child process whose standard output and error go
 // to files; a function that returns ends the child with exit code 100.

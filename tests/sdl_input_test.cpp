@@ -163,8 +163,11 @@ TEST(SdlInputXvfb, XdotoolKeysArriveAsScanCodes) {
         std::exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    // Under sanitizers, the X and GL libraries behind the window are not
+    // ours to check.
     std::string cmd =
-        "VORNAVEL_XVFB_CHILD=1 SDL_VIDEODRIVER=x11 timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' "
+        "VORNAVEL_XVFB_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 "
+        "timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' "
         "/proc/" + std::to_string(getpid()) + "/exe --gtest_filter=SdlInputXvfb.XdotoolKeysArriveAsScanCodes";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");

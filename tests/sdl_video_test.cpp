@@ -14,17 +14,30 @@ struct Shown {
     uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)] & 0xFFFFFFu; }
 };
 
+// The one window that is open (window ids grow with every window made).
+SDL_Window* the_window() {
+    SDL_Window* found = nullptr;
+    for (Uint32 id = 1; id < 4096; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) found = w;
+    return found;
+}
+
 // The window's size and picture, read back through its renderer.
 Shown read_window() {
     Shown s;
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; !window && id < 64; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = the_window();
     if (!window) return s;
     SDL_GetWindowSize(window, &s.width, &s.height);
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     if (!renderer) return s;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    // A real window system may still be settling a full-screen switch.
+    for (int tries = 0; tries < 100; ++tries) {
+        SDL_PumpEvents();
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        if (w > 0 && h > 0) break;
+        SDL_Delay(10);
+    }
     s.width = w;
     s.height = h;
     s.pixels.assign(static_cast<std::size_t>(w * h), 0);
@@ -32,11 +45,20 @@ Shown read_window() {
     return s;
 }
 
+// Holds SDL's video subsystem across the back ends of a test, so that each
+// back end's own start and stop only count references: a real window system
+// may refuse a quick reconnection.
+class SdlVideo : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
 struct Mode {
     int zoom, border, depth, width, height, offset;
 };
 
-TEST(SdlVideo, WindowsOfTheTableShowThePage) {
+TEST_F(SdlVideo, WindowsOfTheTableShowThePage) {
     for (const Mode& m : std::vector<Mode>{{1, 0, 8, 320, 200, 0},
                                            {1, 1, 8, 320, 240, 20},
                                            {1, 0, 32, 320, 240, 20},
@@ -69,14 +91,14 @@ TEST(SdlVideo, WindowsOfTheTableShowThePage) {
             EXPECT_EQ(s.at(5, m.offset - 1), 0u);
             EXPECT_EQ(s.at(5, m.offset + 200 * z), 0u);
         }
-        // at depth 8 a new palette shows at once
+        // a new palette shows at once
         colours[3 * 9 + 2] = 63;
         vn::set_palette(video, colours);
-        EXPECT_EQ(read_window().at(z, m.offset), m.depth == 8 ? 0x0080FCu : 0x008000u);
+        EXPECT_EQ(read_window().at(z, m.offset), 0x0080FCu);
     }
 }
 
-TEST(SdlVideo, FullScreenSwitchKeepsTheColours) {
+TEST_F(SdlVideo, FullScreenSwitchKeepsTheColours) {
     vn::Video video;
     video.backend = vn::make_sdl_video();
     vn::set_window_title(video, "switch");
@@ -91,8 +113,7 @@ TEST(SdlVideo, FullScreenSwitchKeepsTheColours) {
     Shown s = read_window();
     ASSERT_EQ(s.width, 640);
     EXPECT_EQ(s.at(100, 100), 160u);
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; !window && id < 64; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = the_window();
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(window), "switch");
 }

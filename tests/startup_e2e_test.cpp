@@ -10,6 +10,7 @@
 #include "gamekit/browse.hpp"
 #include "gamekit/gamekit.hpp"
 #include "gamekit/graphics.hpp"
+#include "gamekit/map.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
 #include "platform/text.hpp"
@@ -44,13 +45,18 @@ gamekit::Bytes font_lump() {
     return gamekit::font(glyphs);
 }
 
-// A game whose title backdrop is record 1 of its ".mxs" lump.
+// A game whose title backdrop is record 1 of its ".mxs" lump, with one
+// small map to start on.
 gamekit::Kit title_game() {
     gamekit::Kit kit("quest");
     kit.add_game(".mas", gamekit::master_palette(master_colours()));
     kit.add_game(".fnt", font_lump());
     kit.add_game(".mxs", gamekit::planar_pages({backdrop(0), backdrop(40)}));
     kit.gen(1) = 1;
+    kit.add_game(".pal", gamekit::palettes16({{}}));
+    gamekit::MapDefinition start;
+    start.tiles = gamekit::Grid(16, 10);
+    gamekit::add_maps(kit, {start});
     return kit;
 }
 
@@ -81,7 +87,7 @@ TEST(PlayerStartUp, CleanEndsRemoveTheWorkspace) {
     const std::string scripts[] = {
         "",                // the script's end closes the window
         "3 tap esc\n",     // quit on the title screen
-        "3 tap space\n",   // start (the game run ends the program as a clean exit does)
+        "3 tap space\n",   // start: map mode until the script's end closes the window
         "3 tap enter\n",
     };
     for (const std::string& script : scripts) {

@@ -163,22 +163,21 @@ TEST(VideoPalette, SetPalettePacksAndAppliesAtDepth8) {
     EXPECT_EQ(video.packed[1], 1u + 2u * 256 + 3u * 65536);
     EXPECT_EQ(video.packed[255], 63u + 63u * 256);
     EXPECT_EQ(video.colour_table[1], (4u << 16) | (8u << 8) | 12u);
-    // At depth 8 the window follows at once, without a present.
+    // The window follows at once, without a present.
     EXPECT_EQ(shown.presents, 0);
     EXPECT_EQ(shown.colours()[1], video.colour_table[1]);
 }
 
-TEST(VideoPalette, DeepWindowsChangeOnlyAtTheNextPresent) {
+TEST(VideoPalette, DeepWindowsAlsoFollowAtOnce) {
     Video video;
     vn::set_screen_option(video, "depth", 32);
     vn::HeadlessVideo& shown = vntest::open_headless(video);
     vn::ColourArray colours{};
     colours[0] = 63;
     vn::set_palette(video, colours);
-    EXPECT_EQ(shown.colours()[0], 0u);
-    vn::show_page(video, 0);
+    EXPECT_EQ(shown.presents, 0);
     EXPECT_EQ(shown.colours()[0], 0xFC0000u);
-    EXPECT_EQ(shown.frame[static_cast<std::size_t>(20 * 640)], 0xFC0000u);
+    EXPECT_EQ(shown.frame[0], 0xFC0000u);
 }
 
 struct CountingClock {
@@ -245,7 +244,7 @@ TEST(VideoFade, ToAColourReachesItFromAnywhere) {
     for (uint32_t p : video.packed) EXPECT_EQ(p, 63u + 32u * 65536);
 }
 
-TEST(VideoWindow, SetWindowedRecreatesOnlyOnChangeAndKeepsColours) {
+TEST(VideoWindow, SetWindowedSwitchesOnlyOnChangeAndKeepsColours) {
     Video video;
     vn::HeadlessVideo& shown = vntest::open_headless(video);
     vn::ColourArray colours{};

@@ -1,5 +1,7 @@
 #include "browser/browser.hpp"
 
+#include <utility>
+
 #include "game.hpp"
 #include "platform/controls.hpp"
 #include "platform/input.hpp"

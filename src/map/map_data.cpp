@@ -200,14 +200,4 @@ int door_y(const MapState& state, int door) {
     return state.doors[static_cast<std::size_t>(kDoors + door)] - 1;
 }
 
-int animated_tile(const MapState& state, int tile, int offset0, int offset1) {
-    long long t = tile;
-    if (tile >= 208)
-        t = static_cast<long long>(state.tile_animation[20]) + offset1 + (tile - 208);
-    else if (tile >= 160)
-        t = static_cast<long long>(state.tile_animation[0]) + offset0 + (tile - 160);
-    if (t < 0 || t >= kTilesetTiles) return -1;
-    return static_cast<int>(t);
-}
-
 }  // namespace vn

@@ -27,7 +27,6 @@ constexpr int kDoors = 100;
 constexpr int kDoorlinks = 200;
 constexpr int kDoorlinkWords = 1000;
 constexpr int kMaxMapTiles = 32002;   // 2 header words + tiles two to a word in 16003
-constexpr int kTilesetTiles = 160;    // the 16 x 10 grid of a tileset page
 constexpr int kMapNameLength = 39;
 
 // Words of the general map data (".map").
@@ -234,9 +233,5 @@ constexpr int tile_of(int pixel) {
 constexpr int walkabout_frame(int direction, int walk_counter) {
     return wrap4(direction) * 2 + wrap4(walk_counter) / 2;
 }
-// The tileset tile that map tile byte `tile` shows: 160..207 count from
-// pattern 0's start tile + offset0, 208..255 from pattern 1's + offset1;
-// -1 when the result lies outside the tileset's 160 tiles (nothing drawn).
-int animated_tile(const MapState& state, int tile, int offset0, int offset1);
 
 }  // namespace vn

@@ -30,7 +30,7 @@ void prepare_map(Game& game) {
         load_npc_locations(files, n, map);
         load_npc_definitions(files, n, map);
     }
-    refresh_npc_visibility(map, tag_access(game.tags));
+    refresh_npc_visibility(map, game.tags);
 
     PartyMovement& party = game.movement;
     if (!entry.from_battle && !entry.from_save) gather_trail(party);

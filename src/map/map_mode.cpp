@@ -30,23 +30,7 @@ bool held(const Input& in, int scan) { return key_value(in, scan) > 0; }
 // The game's parts that NPC activation reaches.
 NpcHooks npc_hooks(Game& game) {
     NpcHooks hooks;
-    hooks.tags = tag_access(game.tags);
     hooks.textbox_open = [&game] { return game.map_mode.textbox_reveal > 0; };
-    hooks.get_item = [&game](int item, int count) { get_item(game.party, game.files.prefix, item, count); };
-    hooks.refresh_party_tags = [&game] {
-        refresh_hero_tags(game.party, game.tags);
-        refresh_item_tags(game.party, game.tags);
-    };
-    return hooks;
-}
-
-PartyHooks party_hooks(Game& game) {
-    PartyHooks hooks;
-    hooks.harm_flash = [&game](int colour) {
-        fill_rect(game.video, 0, 0, kPageWidth, kPageHeight, colour, game.video.visible_page);
-        show_page(game.video, game.video.visible_page);
-    };
-    hooks.fade_in_pending = [&game] { return game.program.fade_in_countdown > 0; };
     return hooks;
 }
 
@@ -77,23 +61,13 @@ void party_control(Game& game, const NpcHooks& hooks) {
         leader.x_go = -kTileSize;
         direction = 1;
     } else if (in.controls[kControlUse] > 1) {
-        activate_npc(kActivateByUseKey, -1, game.map, party, Riding{}, hooks);
+        activate_npc(game, kActivateByUseKey, -1, Riding{}, hooks);
     }
 }
 
-// The party's HP in slots 0-3 for the movement step, and back.
-PartyHp party_hp(const Party& party) {
-    PartyHp hp;
-    for (std::size_t s = 0; s < kVisibleHeroes; ++s) {
-        hp.hero[s] = party.party_heroes[s];
-        hp.hp[s] = party.hero_stats[s][kCurrent][kStatHp];
-        hp.max_hp[s] = party.hero_stats[s][kMaximum][kStatHp];
-    }
-    return hp;
-}
-
-void store_party_hp(Party& party, const PartyHp& hp) {
-    for (std::size_t s = 0; s < kVisibleHeroes; ++s) party.hero_stats[s][kCurrent][kStatHp] = hp.hp[s];
+void move_party_step(Game& game, const NpcHooks& hooks) {
+    set_map_data(game.video, game.map.tiles, game.map.pass, 0, 0);
+    move_party(game, Riding{}, game.map_mode.walk_through_walls, PartyHooks{}, hooks);
 }
 
 void change_frame_delay(Game& game, int step) {
@@ -144,13 +118,7 @@ void draw_word_editor(Game& game, const std::string& caption, int number, int va
 
 }  // namespace
 
-TagAccess tag_access(Tags& tags) {
-    TagAccess access;
-    access.check = [&tags](int condition, bool default_value) { return check_tag(tags, condition, default_value) != 0; };
-    access.read = [&tags](int tag) { return read_tag(tags, tag) != 0; };
-    access.set = [&tags](int tag, bool on) { set_tag(tags, tag, on); };
-    return access;
-}
+void step_party(Game& game) { move_party_step(game, npc_hooks(game)); }
 
 int edit_number(const Input& in, int value, int low, int high, int& clipboard) {
     long long v = value;
@@ -274,13 +242,8 @@ bool map_mode_frame(Game& game, Clock& clock) {
     const NpcHooks hooks = npc_hooks(game);
     party_control(game, hooks);
 
-    set_map_data(game.video, game.map.tiles, game.map.pass, 0, 0);
-    PartyHp hp = party_hp(game.party);
-    if (move_party(game.movement, game.map, game.gen, hp, Riding{}, mode.walk_through_walls, party_hooks(game),
-                   hooks))
-        program.death = 1;
-    store_party_hp(game.party, hp);
-    move_npcs(game.map, game.movement, game.gen, Riding{}, mode.rng, hooks);
+    move_party_step(game, hooks);
+    move_npcs(game, Riding{}, mode.rng, hooks);
 
     if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock);
 
@@ -298,7 +261,7 @@ bool map_mode_frame(Game& game, Clock& clock) {
         program.fade_in_countdown = 0;
         fade_music_volume(game.audio, clock, program.music_volume);
         fade_in(game.video, clock);
-        update_keys(in);
+        clear_key_presses(in);
     } else if (program.fade_in_countdown >= 2) {
         --program.fade_in_countdown;
     }

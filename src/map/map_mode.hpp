@@ -39,8 +39,9 @@ struct MapMode {
     bool walk_through_walls = false;  // debugging: no wall tests for the party
 };
 
-// Tag conditions, bits and changes on the game's tags, for the map's NPCs.
-TagAccess tag_access(Tags& tags);
+// The party movement step with the game's hooks: walls, NPCs, harm tiles
+// (a party killed by them sets the death flag), arrivals and the camera.
+void step_party(Game& game);
 
 // One frame of map mode, steps in order. Returns false, before the pages
 // are swapped, when the party has died or a quit was requested.

@@ -1,7 +1,11 @@
 #include "map/npc.hpp"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
+#include "game.hpp"
+#include "menus/party.hpp"
 #include "platform/records.hpp"
 
 namespace vn {
@@ -10,13 +14,19 @@ namespace {
 
 constexpr int kOneTimeTagBase = 1000;
 
-bool check_tag(const TagAccess& tags, int condition, bool default_value) {
-    return tags.check ? tags.check(condition, default_value) : default_value;
-}
-bool read_tag(const TagAccess& tags, int tag) { return tags.read && tags.read(tag); }
-
 bool starting_step(int to_go) { return to_go != 0 && to_go % kTileSize == 0; }
 int sign(int v) { return (v > 0) - (v < 0); }
+
+// Whether two positions on one axis are more than 100 pixels apart (around
+// the seam on a wrapping map of `size` pixels).
+bool far_apart(long long a, long long b, long long size, bool wrap) {
+    long long d = a > b ? a - b : b - a;
+    if (wrap) {
+        d %= size;
+        d = d < size - d ? d : size - d;
+    }
+    return d > 100;
+}
 
 void start_step(NpcInstance& npc, int direction) {
     switch (wrap4(direction)) {
@@ -82,10 +92,71 @@ void choose_move(MapState& map, NpcInstance& npc, int type, const TrailEntry& le
     }
 }
 
+// The tiles that NPCs head for, or still stand on with a step that has
+// not started yet, counted for one NPC step so that a starting step is
+// tested against all other NPCs at once (what npc_in_the_way tells for one
+// pair). Destinations outside a cropped map share the last count and are
+// tested pair by pair.
+struct TileClaims {
+    static constexpr int kOutside = kMaxMapTiles;
+    std::array<uint16_t, kMaxMapTiles + 1> count{};
+    std::array<int32_t, kMapNpcs> dest{};
+    std::array<int32_t, kMapNpcs> pending{};
+};
+
+int claim_key(const MapState& map, int x, int y, int x_go, int y_go) {
+    int tx = (x - clamp(x_go, -kTileSize, kTileSize)) / kTileSize;
+    int ty = (y - clamp(y_go, -kTileSize, kTileSize)) / kTileSize;
+    const int w = map_width(map);
+    const int h = map_height(map);
+    if (edge_mode(map) != kEdgeCrop) return wrap_into(tx, w) + wrap_into(ty, h) * w;
+    if (tx < 0 || ty < 0 || tx >= w || ty >= h) return TileClaims::kOutside;
+    return tx + ty * w;
+}
+
+void claim(TileClaims& c, const MapState& map, int i) {
+    const NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
+    auto k = static_cast<std::size_t>(i);
+    c.dest[k] = c.pending[k] = -1;
+    if (npc.id < 1) return;
+    c.dest[k] = claim_key(map, npc.x, npc.y, npc.x_go, npc.y_go);
+    ++c.count[static_cast<std::size_t>(c.dest[k])];
+    if (starting_step(npc.x_go) || starting_step(npc.y_go)) {
+        c.pending[k] = claim_key(map, npc.x, npc.y, 0, 0);
+        ++c.count[static_cast<std::size_t>(c.pending[k])];
+    }
+}
+
+void release(TileClaims& c, int i) {
+    auto k = static_cast<std::size_t>(i);
+    if (c.dest[k] >= 0) --c.count[static_cast<std::size_t>(c.dest[k])];
+    if (c.pending[k] >= 0) --c.count[static_cast<std::size_t>(c.pending[k])];
+    c.dest[k] = c.pending[k] = -1;
+}
+
+void claim_all(TileClaims& c, const MapState& map) {
+    c.count.fill(0);
+    for (int i = 0; i < kMapNpcs; ++i) claim(c, map, i);
+}
+
+// Whether another NPC is in the way of NPC i's starting step (i holds no
+// claim while it is tested).
+bool claimed_by_others(const TileClaims& c, const MapState& map, int i) {
+    const NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
+    int key = claim_key(map, npc.x, npc.y, npc.x_go, npc.y_go);
+    if (key != TileClaims::kOutside) return c.count[static_cast<std::size_t>(key)] > 0;
+    for (int j = 0; j < kMapNpcs; ++j) {
+        const NpcInstance& other = map.npcs.instances[static_cast<std::size_t>(j)];
+        if (j != i && other.id >= 1 && npc_in_the_way(map, other, npc.x, npc.y, npc.x_go, npc.y_go)) return true;
+    }
+    return false;
+}
+
 // Stops a step that is about to start when a wall or another walker is in
 // the way. Returns true when the NPC turned and goes straight to the touch
 // test.
-bool obstruct(MapState& map, int i, const GeneralData& gen, const PartyMovement& party, Rng& rng) {
+bool obstruct(MapState& map, int i, const TileClaims& claims, const GeneralData& gen, const PartyMovement& party,
+              Rng& rng) {
     NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
     if (!gen.suspended(kSuspendNpcWalls) &&
         map_wall_test(map, tile_of(npc.x), tile_of(npc.y), npc.x_go, npc.y_go)) {
@@ -94,14 +165,10 @@ bool obstruct(MapState& map, int i, const GeneralData& gen, const PartyMovement&
         return true;
     }
     if (gen.suspended(kSuspendObstruction)) return false;
-    for (int j = 0; j < kMapNpcs; ++j) {
-        const NpcInstance& other = map.npcs.instances[static_cast<std::size_t>(j)];
-        if (j == i || other.id < 1) continue;
-        if (npc_in_the_way(map, other, npc.x, npc.y, npc.x_go, npc.y_go)) {
-            stop(npc);
-            turn_at_wall(map, i, rng);
-            return true;
-        }
+    if (claimed_by_others(claims, map, i)) {
+        stop(npc);
+        turn_at_wall(map, i, rng);
+        return true;
     }
     const TrailEntry& leader = party.trail[0];
     const HeroStep& lead = party.heroes[0];
@@ -139,18 +206,24 @@ bool at_point(const MapState& map, NpcInstance& npc, int px, int py) {
 }  // namespace
 
 bool npc_in_the_way(const MapState& map, const NpcInstance& npc, int x, int y, int x_go, int y_go) {
+    // A destination lies within 20 pixels of its walker and a tile spans at
+    // most 40, so walkers further apart than this never share one.
+    const bool wrap = edge_mode(map) != kEdgeCrop;
+    if (far_apart(npc.x, x, static_cast<long long>(map_width(map)) * kTileSize, wrap) ||
+        far_apart(npc.y, y, static_cast<long long>(map_height(map)) * kTileSize, wrap))
+        return false;
     if (same_destination(map, npc.x, npc.y, npc.x_go, npc.y_go, x, y, x_go, y_go)) return true;
     bool pending = starting_step(npc.x_go) || starting_step(npc.y_go);
     return pending && same_destination(map, npc.x, npc.y, 0, 0, x, y, x_go, y_go);
 }
 
-void refresh_npc_visibility(MapState& map, const TagAccess& tags) {
+void refresh_npc_visibility(MapState& map, const Tags& tags) {
     for (int i = 0; i < kMapNpcs; ++i) {
         NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
         if (npc.id == 0) continue;
-        bool appears = check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag1), true) &&
-                       check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag2), true);
-        bool used = read_tag(tags, kOneTimeTagBase + npc_id_word(map, npc.id, kNpcOneTime));
+        bool appears = check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag1), true) != 0 &&
+                       check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag2), true) != 0;
+        bool used = read_tag(tags, kOneTimeTagBase + npc_id_word(map, npc.id, kNpcOneTime)) == 1;
         if (npc.id < 0 && appears && !used)
             npc.id = -npc.id;
         else if (npc.id > 0 && (used || !appears))
@@ -170,12 +243,17 @@ void turn_at_wall(MapState& map, int instance, Rng& rng) {
     }
 }
 
-void move_npcs(MapState& map, const PartyMovement& party, const GeneralData& gen, const Riding& riding, Rng& rng,
-               const NpcHooks& hooks) {
+void move_npcs(Game& game, const Riding& riding, Rng& rng, const NpcHooks& hooks) {
+    MapState& map = game.map;
+    const PartyMovement& party = game.movement;
+    const GeneralData& gen = game.gen;
     const TrailEntry& leader = party.trail[0];
+    TileClaims claims;
+    claim_all(claims, map);
     for (int i = 0; i < kMapNpcs; ++i) {
         NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
         if (npc.id < 1) continue;
+        release(claims, i);
         const int type = npc_id_word(map, npc.id, kNpcMovement);
         const int speed = npc_id_word(map, npc.id, kNpcSpeed);
 
@@ -190,10 +268,14 @@ void move_npcs(MapState& map, const PartyMovement& party, const GeneralData& gen
                    (speed >= 1 || type == kMoveInPlace) && npc.x_go == 0 && npc.y_go == 0) {
             choose_move(map, npc, type, leader, rng);
         }
-        if (npc.x_go == 0 && npc.y_go == 0) continue;
+        if (npc.x_go == 0 && npc.y_go == 0) {
+            claim(claims, map, i);
+            continue;
+        }
 
         npc.frame = wrap4(npc.frame + 1);
-        bool turned = (starting_step(npc.x_go) || starting_step(npc.y_go)) && obstruct(map, i, gen, party, rng);
+        bool turned =
+            (starting_step(npc.x_go) || starting_step(npc.y_go)) && obstruct(map, i, claims, gen, party, rng);
         if (!turned) {
             if (speed <= 0) {
                 stop(npc);
@@ -219,16 +301,20 @@ void move_npcs(MapState& map, const PartyMovement& party, const GeneralData& gen
             }
             if (keep_in_map(map, npc.x, npc.y, npc.x_go, npc.y_go)) turn_at_wall(map, i, rng);
         }
+        claim(claims, map, i);
         if (npc_id_word(map, npc.id, kNpcActivation) == kActivateTouch && !(hooks.textbox_open && hooks.textbox_open()) &&
-            is_adjacent(map, npc.x, npc.y, leader.x, leader.y, kTileSize))
-            activate_npc(kActivateByPosition, i, map, party, riding, hooks);
+            is_adjacent(map, npc.x, npc.y, leader.x, leader.y, kTileSize)) {
+            activate_npc(game, kActivateByPosition, i, riding, hooks);
+            // An activation may show or hide NPCs.
+            claim_all(claims, map);
+        }
     }
 }
 
-int activate_npc(int mode, int instance, MapState& map, const PartyMovement& party, const Riding& riding,
-                 const NpcHooks& hooks) {
+int activate_npc(Game& game, int mode, int instance, const Riding& riding, const NpcHooks& hooks) {
+    MapState& map = game.map;
     Npcs& npcs = map.npcs;
-    const TrailEntry& leader = party.trail[0];
+    const TrailEntry& leader = game.movement.trail[0];
     if (mode == kActivateByUseKey) {
         static constexpr int dx[4] = {0, 1, 0, -1};
         static constexpr int dy[4] = {-1, 0, 1, 0};
@@ -258,12 +344,13 @@ int activate_npc(int mode, int instance, MapState& map, const PartyMovement& par
     auto word = [&](int w) { return npc_id_word(map, npc.id, w); };
     if (mode == kActivateByUseKey && word(kNpcActivation) == kActivateStepOn) return -1;
 
-    if (word(kNpcItem) != 0 && hooks.get_item) hooks.get_item(word(kNpcItem), 1);
+    int item = word(kNpcItem);
+    if (item != 0) get_item(game.party, game.files.prefix, item, 1);
     if (word(kNpcFacing) == 0 || word(kNpcFacing) == 1) {
         npcs.saved_direction = npc.direction;
         npc.direction = wrap4(leader.direction + 2);
     }
-    if (word(kNpcOneTime) >= 1 && hooks.tags.set) hooks.tags.set(kOneTimeTagBase + word(kNpcOneTime), true);
+    if (word(kNpcOneTime) >= 1) set_tag(game.tags, kOneTimeTagBase + word(kNpcOneTime), true);
     if (word(kNpcScript) >= 1 && hooks.run_npc_script)
         hooks.run_npc_script(word(kNpcScript), word(kNpcScriptArgument), -(found + 1));
     if (word(kNpcVehicle) != 0 && hooks.board_vehicle) hooks.board_vehicle(word(kNpcVehicle) - 1, found);
@@ -274,8 +361,9 @@ int activate_npc(int mode, int instance, MapState& map, const PartyMovement& par
     } else {
         npcs.talking = -1;
     }
-    if (hooks.refresh_party_tags) hooks.refresh_party_tags();
-    if (!textbox) refresh_npc_visibility(map, hooks.tags);
+    refresh_hero_tags(game.party, game.tags);
+    refresh_item_tags(game.party, game.tags);
+    if (!textbox) refresh_npc_visibility(map, game.tags);
     return found;
 }
 

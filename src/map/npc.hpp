@@ -7,36 +7,26 @@
 #include "map/map_data.hpp"
 #include "map/party_movement.hpp"
 #include "platform/random.hpp"
+#include "script/tags.hpp"
 #include "startup/general_data.hpp"
 
 namespace vn {
 
-// The game's tags as the NPCs use them.
-struct TagAccess {
-    // A tag condition: 0 gives default_value, 1 never, -1 always, n tag n
-    // on, -n tag n off.
-    std::function<bool(int condition, bool default_value)> check;
-    // The raw bit of one tag.
-    std::function<bool(int tag)> read;
-    std::function<void(int tag, bool on)> set;
-};
+struct Game;
 
-// What an activation hands to other parts of the game. An empty hook means
-// that part does nothing.
+// What an activation hands to parts of the game that are not part of this
+// module. An empty hook means that part does nothing.
 struct NpcHooks {
-    TagAccess tags;
     // Whether a textbox is open (touch activation waits for it to close).
     std::function<bool()> textbox_open;
-    // Add `count` of item `item_plus_one` - 1 to the inventory.
-    std::function<void(int item_plus_one, int count)> get_item;
     // Run the NPC's script with the trigger "NPC" and, if it started,
     // arguments 0 = argument and 1 = the NPC reference -(instance + 1).
     std::function<void(int script, int argument, int npc_reference)> run_npc_script;
     // Board vehicle `vehicle` (record number) carried by NPC `instance`.
     std::function<void(int vehicle, int instance)> board_vehicle;
+    // Open a textbox; the NPC stays the talking NPC until it closes. Without
+    // this hook an NPC's textbox is not shown and nobody is talking.
     std::function<void(int textbox)> load_textbox;
-    // Re-evaluate the hero tags and the item tags.
-    std::function<void()> refresh_party_tags;
 };
 
 enum ActivationMode : int { kActivateByUseKey = 0, kActivateByPosition = 1, kActivateByScript = 2 };
@@ -49,21 +39,23 @@ bool npc_in_the_way(const MapState& map, const NpcInstance& npc, int x, int y, i
 
 // Hides instances whose appearance tags fail or whose one-time tag is on,
 // and shows hidden ones whose tags pass again.
-void refresh_npc_visibility(MapState& map, const TagAccess& tags);
+void refresh_npc_visibility(MapState& map, const Tags& tags);
 
 // The turn of movement types 2..5 at a wall or another walker.
 void turn_at_wall(MapState& map, int instance, Rng& rng);
 
-// The per-frame NPC step.
-void move_npcs(MapState& map, const PartyMovement& party, const GeneralData& gen, const Riding& riding, Rng& rng,
-               const NpcHooks& hooks);
+// The per-frame NPC step on the current map (game.map), with the leader
+// of game.movement.
+void move_npcs(Game& game, const Riding& riding, Rng& rng, const NpcHooks& hooks);
 
 // Runs an activation: mode 0 finds the NPC in front of the leader (pulling
 // back one that is stepping away from that tile), mode 1 with an instance
 // or mode 2 use the instance given (mode 1 without one searches the
-// activation point). Returns the instance activated, or -1.
-int activate_npc(int mode, int instance, MapState& map, const PartyMovement& party, const Riding& riding,
-                 const NpcHooks& hooks);
+// activation point in game.map.npcs). Then, in this order: the item it
+// gives, its turn to the leader, its one-time tag, its script, its
+// vehicle, its textbox, the hero and item tags, and (without a textbox)
+// the NPCs' visibility. Returns the instance activated, or -1.
+int activate_npc(Game& game, int mode, int instance, const Riding& riding, const NpcHooks& hooks);
 
 // The talking NPC's textbox closed: an NPC whose facing word is 1 turns
 // back to its remembered direction; then there is no talking NPC.

@@ -1,10 +1,14 @@
 #include "map/party_movement.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "game.hpp"
 #include "map/npc.hpp"
+#include "menus/party.hpp"
 #include "platform/records.hpp"
+#include "platform/video.hpp"
 
 namespace vn {
 
@@ -31,15 +35,19 @@ void step_axis(int speed, int32_t& to_go, int32_t& position, bool& moved) {
 }
 
 // The party slot (0..3) that is the n-th occupied one (n from 0), or -1.
-int occupied_slot(const PartyHp& hp, int n) {
+int occupied_slot(const Party& party, int n) {
     for (int s = 0; s < kVisibleHeroes; ++s)
-        if (hp.hero[static_cast<std::size_t>(s)] != 0 && n-- == 0) return s;
+        if (party.party_heroes[static_cast<std::size_t>(s)] != 0 && n-- == 0) return s;
     return -1;
 }
 
-bool party_dead(const PartyHp& hp) {
-    for (std::size_t s = 0; s < kVisibleHeroes; ++s)
-        if (hp.hero[s] != 0 && hp.max_hp[s] >= 1 && hp.hp[s] > 0) return false;
+// Every hero in slots 0..3 with a maximum HP of 1 or more has 0 HP or less.
+bool party_dead(const Party& party) {
+    for (std::size_t s = 0; s < kVisibleHeroes; ++s) {
+        const StatTable& stats = party.hero_stats[s];
+        if (party.party_heroes[s] != 0 && stats[kMaximum][kStatHp] >= 1 && stats[kCurrent][kStatHp] > 0)
+            return false;
+    }
     return true;
 }
 
@@ -62,7 +70,9 @@ void push_npc(NpcInstance& npc, int push, int direction) {
     }
 }
 
-void stop_hero_at_npcs(PartyMovement& party, int k, MapState& map, const Riding& riding, const NpcHooks& npc_hooks) {
+void stop_hero_at_npcs(Game& game, int k, const Riding& riding, const NpcHooks& npc_hooks) {
+    MapState& map = game.map;
+    PartyMovement& party = game.movement;
     TrailEntry& at = party.trail[static_cast<std::size_t>(k * 5)];
     HeroStep& hero = party.heroes[static_cast<std::size_t>(k)];
     for (int i = 0; i < kMapNpcs; ++i) {
@@ -77,37 +87,46 @@ void stop_hero_at_npcs(PartyMovement& party, int k, MapState& map, const Riding&
         if (push >= 1 && npc.x_go == 0 && npc.y_go == 0) push_npc(npc, push, at.direction);
         const TrailEntry& leader = party.trail[0];
         if (activation == kActivateTouch && k == 0 && is_adjacent(map, npc.x, npc.y, leader.x, leader.y, kTileSize))
-            activate_npc(kActivateByPosition, i, map, party, riding, npc_hooks);
+            activate_npc(game, kActivateByPosition, i, riding, npc_hooks);
     }
 }
 
-void harm_hero(int k, MapState& map, PartyHp& hp, const PartyHooks& hooks, bool& died) {
-    int slot = occupied_slot(hp, k);
+// Visible hero k arrived on a harm tile: the k-th occupied active slot
+// loses the map's damage, the screen flashes, the party may die.
+void harm_hero(Game& game, int k) {
+    Party& party = game.party;
+    int slot = occupied_slot(party, k);
     if (slot >= 0) {
-        auto s = static_cast<std::size_t>(slot);
-        hp.hp[s] = clamp(hp.hp[s] - map_word(map, kMapHarmDamage), 0, hp.max_hp[s]);
+        StatTable& stats = party.hero_stats[static_cast<std::size_t>(slot)];
+        stats[kCurrent][kStatHp] =
+            clamp(stats[kCurrent][kStatHp] - map_word(game.map, kMapHarmDamage), 0, stats[kMaximum][kStatHp]);
     }
-    int flash = map_word(map, kMapHarmFlash);
-    if (flash != 0 && hooks.harm_flash) hooks.harm_flash(flash & 0xFF);
-    if (party_dead(hp)) died = true;
+    int flash = map_word(game.map, kMapHarmFlash);
+    if (flash != 0) {
+        int page = game.video.visible_page;
+        std::span<uint8_t> bytes = page_memory(game.video, page);
+        std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(flash & 0xFF));
+        show_page(game.video, page);
+    }
+    if (party_dead(party)) game.program.death = 1;
 }
 
-void arrive(PartyMovement& party, MapState& map, const GeneralData& gen, const Riding& riding,
-            const PartyHooks& hooks, const NpcHooks& npc_hooks) {
+void arrive(Game& game, const Riding& riding, const PartyHooks& hooks, const NpcHooks& npc_hooks) {
+    MapState& map = game.map;
+    PartyMovement& party = game.movement;
     party.forced_arrival = false;
     const TrailEntry& leader = party.trail[0];
-    if (!gen.suspended(kSuspendObstruction)) {
+    if (!game.gen.suspended(kSuspendObstruction)) {
         for (int i = 0; i < kMapNpcs; ++i) {
             const NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
             if (npc.id < 1 || npc_id_word(map, npc.id, kNpcActivation) != kActivateStepOn) continue;
             if (npc.x != leader.x || npc.y != leader.y) continue;
             if (riding.riding && (i == riding.instance || !riding.step_on_activates)) continue;
-            activate_npc(kActivateByPosition, i, map, party, riding, npc_hooks);
+            activate_npc(game, kActivateByPosition, i, riding, npc_hooks);
         }
     }
     if (hooks.check_doors) hooks.check_doors();
-    bool fading = hooks.fade_in_pending && hooks.fade_in_pending();
-    if (!fading && hooks.count_encounter_step) hooks.count_encounter_step();
+    if (game.program.fade_in_countdown == 0 && hooks.count_encounter_step) hooks.count_encounter_step();
     int script = map_word(map, kMapEachStepScript);
     if (script != 0 && hooks.run_each_step_script)
         hooks.run_each_step_script(script, tile_of(leader.x), tile_of(leader.y), leader.direction);
@@ -246,8 +265,11 @@ void gather_trail(PartyMovement& party) {
     for (TrailEntry& e : party.trail) e = TrailEntry{leader.x, leader.y, leader.direction, 0};
 }
 
-bool move_party(PartyMovement& party, MapState& map, GeneralData& gen, PartyHp& hp, const Riding& riding,
-                bool walk_through_walls, const PartyHooks& hooks, const NpcHooks& npc_hooks) {
+void move_party(Game& game, const Riding& riding, bool walk_through_walls, const PartyHooks& hooks,
+                const NpcHooks& npc_hooks) {
+    PartyMovement& party = game.movement;
+    MapState& map = game.map;
+    GeneralData& gen = game.gen;
     // Walls and NPCs, for steps that are about to start.
     for (int k = 0; k < kVisibleHeroes; ++k) {
         TrailEntry& at = party.trail[static_cast<std::size_t>(k * 5)];
@@ -262,7 +284,7 @@ bool move_party(PartyMovement& party, MapState& map, GeneralData& gen, PartyHp& 
         if (!gen.suspended(kSuspendHeroWalls) && !riding.in_transition)
             map_wall_test(map, tx, ty, hero.x_go, hero.y_go, riding.riding ? riding.blocking_terrain : 0);
         if (!gen.suspended(kSuspendObstruction) && !riding.in_transition)
-            stop_hero_at_npcs(party, k, map, riding, npc_hooks);
+            stop_hero_at_npcs(game, k, riding, npc_hooks);
     }
 
     // The caterpillar follows the leader, or each hero walks by itself.
@@ -281,7 +303,6 @@ bool move_party(PartyMovement& party, MapState& map, GeneralData& gen, PartyHp& 
     }
 
     // Move, hurt on harm tiles, stay on the map.
-    bool died = false;
     const bool independent = gen.suspended(kSuspendCaterpillar);
     for (int k = 0; k < kVisibleHeroes; ++k) {
         TrailEntry& at = party.trail[static_cast<std::size_t>(k * 5)];
@@ -297,17 +318,16 @@ bool move_party(PartyMovement& party, MapState& map, GeneralData& gen, PartyHp& 
         const HeroStep& judged = party.heroes[static_cast<std::size_t>(independent ? k : 0)];
         if ((k == 0 || gen.option(kOptCaterpillar)) && judged.moved && judged.x_go == 0 && judged.y_go == 0 &&
             (read_passability(map, tile_of(at.x), tile_of(at.y)) & kHarmTile))
-            harm_hero(k, map, hp, hooks, died);
+            harm_hero(game, k);
         keep_in_map(map, at.x, at.y, hero.x_go, hero.y_go);
     }
 
     // Arrival of the leader on a tile.
     const HeroStep& leader = party.heroes[0];
     if (leader.x_go % kTileSize == 0 && leader.y_go % kTileSize == 0 && (leader.moved || party.forced_arrival))
-        arrive(party, map, gen, riding, hooks, npc_hooks);
+        arrive(game, riding, hooks, npc_hooks);
 
     update_camera(party, gen, map);
-    return died;
 }
 
 void update_camera(PartyMovement& party, GeneralData& gen, const MapState& map) {

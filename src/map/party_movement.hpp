@@ -17,6 +17,7 @@
 
 namespace vn {
 
+struct Game;
 struct NpcHooks;
 
 constexpr int kTrailEntries = 16;
@@ -65,23 +66,11 @@ struct Riding {
     int blocking_terrain = 0;             // vehicle word 18
 };
 
-// HP of the active party slots 0..3 (hero = party slot value, 0 empty);
-// harm tiles change hp in place and the caller keeps it in the party.
-struct PartyHp {
-    std::array<int32_t, kVisibleHeroes> hero{};
-    std::array<int32_t, kVisibleHeroes> hp{};
-    std::array<int32_t, kVisibleHeroes> max_hp{};
-};
-
-// What the movement step hands to other parts of the game. An empty hook
-// means that part does nothing.
+// What the movement step hands to parts of the game that are not part of
+// this module. An empty hook means that part does nothing.
 struct PartyHooks {
-    // Fill the visible page with the colour and show it.
-    std::function<void(int colour)> harm_flash;
     // The door check at an arrival of the leader.
     std::function<void()> check_doors;
-    // Whether a fade-in is pending (the door check changed the map).
-    std::function<bool()> fade_in_pending;
     // Count a step for random encounters.
     std::function<void()> count_encounter_step;
     // Run the map's each-step script with the leader's tile and direction.
@@ -122,11 +111,12 @@ void rebuild_trail(PartyMovement& party);
 // (entering a map).
 void gather_trail(PartyMovement& party);
 
-// The per-frame movement step. Returns true when harm tiles killed the
-// party (every hero in slots 0..3 with maximum HP of 1 or more has 0 HP or
-// less).
-bool move_party(PartyMovement& party, MapState& map, GeneralData& gen, PartyHp& hp, const Riding& riding,
-                bool walk_through_walls, const PartyHooks& hooks, const NpcHooks& npc_hooks);
+// The per-frame movement step of the party (game.movement) on the current
+// map: walls, NPCs in the way (pushing them, touch activation), the
+// caterpillar, harm tiles (HP of the active party, the flash on the visible
+// page, the death flag in game.program), the arrival checks and the camera.
+void move_party(Game& game, const Riding& riding, bool walk_through_walls, const PartyHooks& hooks,
+                const NpcHooks& npc_hooks);
 
 // Recomputes the camera by its mode (general data words 45..49).
 void update_camera(PartyMovement& party, GeneralData& gen, const MapState& map);

@@ -166,7 +166,12 @@ void start_song_file(Audio& audio, const std::string& path) {
 
 void play_song(Audio& audio, const GameFiles& files, int n) {
     if (n == audio.current_song) {
-        resume_song(audio);
+        // The loaded song goes on; one that was stopped starts again from its
+        // beginning, since a request to play a song never leaves silence.
+        if (audio.music_state == 1 && audio.song && !Mix_PlayingMusic())
+            Mix_PlayMusic(audio.song, -1);
+        else
+            resume_song(audio);
         return;
     }
     audio.current_song = n;

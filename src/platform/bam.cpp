@@ -153,7 +153,7 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
 
 // Runs the commands from byte 4 on. Returns false when a size limit ended
 // the track.
-bool convert_commands(const std::vector<uint8_t>& bam, Track& track) {
+bool convert_commands(const std::vector<uint8_t>& bam, const BamLimits& limits, Track& track) {
     constexpr long long kUnset = -1;
     std::array<uint8_t, 9> last_note{};
     std::array<long long, 16> label{};
@@ -166,7 +166,7 @@ bool convert_commands(const std::vector<uint8_t>& bam, Track& track) {
     long commands = 0;
 
     while (pos < size) {
-        if (++commands > kMaxBamCommands || track.bytes.size() + kEventRoom > kMaxTrackBytes) return false;
+        if (++commands > limits.commands || track.bytes.size() + kEventRoom > limits.track_bytes) return false;
         uint8_t b = bam[static_cast<std::size_t>(pos++)];
         if (b >= 0x80) {
             track.delay(4u * (b - 127u));
@@ -255,7 +255,7 @@ int instrument_program(const FmInstrument& instrument) {
     return found != end && found->instrument == instrument ? found->program : 0;
 }
 
-bool convert_bam(const std::string& bam_path, const std::string& midi_path) {
+bool convert_bam(const std::string& bam_path, const std::string& midi_path, const BamLimits& limits) {
     std::vector<uint8_t> bam;
     if (!read_whole_file(bam_path, bam)) {
         debug_log("File " + bam_path + " could not be opened.");
@@ -273,7 +273,7 @@ bool convert_bam(const std::string& bam_path, const std::string& midi_path) {
     }
 
     Track track;
-    if (!convert_commands(bam, track)) debug_log("File " + bam_path + " converts to too long a song; the track was ended.");
+    if (!convert_commands(bam, limits, track)) debug_log("File " + bam_path + " converts to too long a song; the track was ended.");
     track.emit({0xFF, 0x2F, 0x00});
 
     std::vector<uint8_t> file(std::begin(kMidiHeader), std::end(kMidiHeader));

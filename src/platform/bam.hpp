@@ -40,6 +40,10 @@ int instrument_program(const FmInstrument& instrument);
 // kMaxBamCommands commands have been read.
 inline constexpr std::size_t kMaxTrackBytes = 4 * 1024 * 1024;
 inline constexpr long kMaxBamCommands = 8L * 1024 * 1024;
+struct BamLimits {
+    std::size_t track_bytes = kMaxTrackBytes;
+    long commands = kMaxBamCommands;
+};
 // The longest delta a MIDI variable-length quantity holds (four bytes); a
 // longer run of delays is held at this.
 inline constexpr uint32_t kMaxMidiDelta = 0x0FFFFFFF;
@@ -49,7 +53,8 @@ inline constexpr uint32_t kMaxMidiDelta = 0x0FFFFFFF;
 //   "File <bam> could not be opened." / "File <bam> is not a BAM." (no output)
 //   "Output file <midi> could not be opened."
 //   "File <bam> converts to too long a song; the track was ended."
-// Returns true when a complete MIDI file was written.
-bool convert_bam(const std::string& bam_path, const std::string& midi_path);
+// Returns true when a complete MIDI file was written. Smaller limits let
+// the fuzz target reach them quickly.
+bool convert_bam(const std::string& bam_path, const std::string& midi_path, const BamLimits& limits = {});
 
 }  // namespace vn

@@ -24,7 +24,7 @@ std::tm SystemClock::local_time() {
 
 void VirtualClock::sleep_ms(int ms) {
     if (pump) pump();
-    if (ms > 0) micros_ += static_cast<int64_t>(ms) * 1000;
+    if (ms > 0) micros_ += static_cast<long long>(ms) * 1000;
 }
 
 std::tm VirtualClock::local_time() {

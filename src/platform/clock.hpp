@@ -34,14 +34,15 @@ public:
 // Starts at 2000-01-01 00:00:00 and moves only when something sleeps.
 class VirtualClock final : public Clock {
 public:
+    // Whole microseconds are counted, so that a run of sleeps reads exactly
+    // their sum (0.005 added eleven times is not 0.055).
     double now() override { return static_cast<double>(micros_) / 1e6; }
     void sleep_ms(int ms) override;
     std::tm local_time() override;
-    void advance(double seconds) { micros_ += static_cast<int64_t>(seconds * 1e6); }
+    void advance(double seconds) { micros_ += static_cast<long long>(seconds * 1e6 + 0.5); }
 
 private:
-    // Whole microseconds, so that sums of sleeps carry no rounding error.
-    int64_t micros_ = 0;
+    long long micros_ = 0;
 };
 
 }  // namespace vn

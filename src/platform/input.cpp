@@ -1,12 +1,11 @@
 #include "platform/input.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "platform/clock.hpp"
 #include "platform/records.hpp"
 #include "platform/video.hpp"
+#include "startup/game_choice.hpp"
 
 namespace vn {
 
@@ -36,19 +35,9 @@ constexpr CharacterRow kCharacterRows[] = {
     {44, "zxcvbnm,./", "ZXCVBNM<>?"},
 };
 
-// The directory the running program was started from.
-std::string executable_directory() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<std::size_t>(n));
-    std::size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
-Input::Input() : settings_dir(executable_directory()) {
+Input::Input() : settings_dir(executable_directory("")) {
     reset_key_tables(*this);
     load_default_controls(*this);
     joystick[kJoyUseButton] = kJoyButton1;
@@ -147,6 +136,11 @@ void update_keys(Input& in) {
         k.values[0] = in.backend && in.backend->take_close() ? 1 : 0;
     }
     if (in.backend) in.backend->end_snapshot();
+}
+
+void clear_key_presses(Input& in) {
+    std::unique_lock<std::mutex> g = hold(in);
+    for (int32_t& s : in.keys.state) s &= ~2;
 }
 
 int key_value(const Input& in, int scan) {

@@ -213,6 +213,9 @@ void pump_input(Input& in);
 // The per-frame snapshot; also used before a loop starts to clear stale
 // presses.
 void update_keys(Input& in);
+// Forgets the key presses no snapshot has seen yet (keys still down stay
+// held); the window's close button is kept.
+void clear_key_presses(Input& in);
 // The snapshot value of a scan code (-1..127); others read 0.
 int key_value(const Input& in, int scan);
 // The scan code (1-127) of the next key newly pressed, snapshot every 50 ms.

@@ -146,9 +146,15 @@ bool parse_input_script(const std::string& text, const std::string& file_name, I
         }
         previous = snapshot;
     }
-    // A tap's release can come after a later line of the same snapshot.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.snapshot < b.snapshot; });
+    // A tap's release can come after a later line of the same snapshot;
+    // events of one snapshot keep the order of their lines.
+    std::vector<std::pair<ScriptEvent, std::size_t>> numbered;
+    for (std::size_t i = 0; i < events.size(); ++i) numbered.emplace_back(std::move(events[i]), i);
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) {
+        return a.first.snapshot != b.first.snapshot ? a.first.snapshot < b.first.snapshot : a.second < b.second;
+    });
+    events.clear();
+    for (auto& [e, i] : numbered) events.push_back(std::move(e));
     out.events = std::move(events);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "game.hpp"
+#include "menus/interface.hpp"
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
@@ -75,6 +76,11 @@ std::string xdg_settings_dir() {
     return base + "/vornavel";
 }
 
+// A file in a directory, whether or not the directory ends in "/".
+std::string in_dir(const std::string& dir, const char* name) {
+    return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 bool write_text(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -136,10 +142,10 @@ std::string joystick_settings_text(const std::array<int32_t, kJoystickWords>& re
 }
 
 std::string joystick_settings_file(const Input& in) {
-    std::string beside = in.settings_dir + "/" + kSettingsName;
+    std::string beside = in_dir(in.settings_dir, kSettingsName);
     if (file_exists(beside)) return beside;
     std::string xdg = xdg_settings_dir();
-    if (!xdg.empty() && file_exists(xdg + "/" + kSettingsName)) return xdg + "/" + kSettingsName;
+    if (!xdg.empty() && file_exists(in_dir(xdg, kSettingsName))) return in_dir(xdg, kSettingsName);
     return "";
 }
 
@@ -170,14 +176,14 @@ bool read_joystick_settings(Input& in) {
 std::string save_joystick_settings(const Input& in) {
     std::string text = joystick_settings_text(in.joystick);
     if (!in.settings_dir.empty() && ::access(in.settings_dir.c_str(), W_OK) == 0) {
-        std::string beside = in.settings_dir + "/" + kSettingsName;
+        std::string beside = in_dir(in.settings_dir, kSettingsName);
         if (write_text(beside, text)) return beside;
     }
     std::string xdg = xdg_settings_dir();
     if (xdg.empty()) return "";
     std::error_code ec;
     std::filesystem::create_directories(xdg, ec);
-    std::string path = xdg + "/" + kSettingsName;
+    std::string path = in_dir(xdg, kSettingsName);
     return write_text(path, text) ? path : "";
 }
 
@@ -192,10 +198,6 @@ constexpr const char* kStepMessages[] = {
 };
 
 int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-int ui_colour(std::span<const int32_t> ui, int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < ui.size() ? ui[static_cast<std::size_t>(i)] : 0;
-}
 
 }  // namespace
 
@@ -289,10 +291,10 @@ void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const i
         static constexpr int kThisWay[4][2] = {{124, 40}, {124, 150}, {14, 105}, {224, 105}};
         if (step >= kPushUp && step <= kPushRight) {
             const int* at = kThisWay[step - kPushUp];
-            print_outlined(video, ui, "This way!", at[0], at[1], ui_colour(ui, 15), drawing);
+            print_outlined(video, ui, "This way!", at[0], at[1], interface_colour(ui, 15), drawing);
         }
-        print_outlined(video, ui, "Calibrate Joystick", 88, 8, ui_colour(ui, 13), drawing);
-        int colour = ui_colour(ui, flash ? 4 : 3);
+        print_outlined(video, ui, "Calibrate Joystick", 88, 8, interface_colour(ui, 13), drawing);
+        int colour = interface_colour(ui, flash ? 4 : 3);
         flash = !flash;
         print_outlined(video, ui, message, centre_text_x(message, 160), 174, colour, drawing);
         std::string position = "X=" + std::to_string(x) + " Y=" + std::to_string(y);

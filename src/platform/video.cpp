@@ -143,8 +143,9 @@ void apply_palette(Video& video) {
         uint32_t r = (p & 0x3F) * 4, g = ((p >> 8) & 0x3F) * 4, b = ((p >> 16) & 0x3F) * 4;
         video.colour_table[i] = (r << 16) | (g << 8) | b;
     }
-    if (video.options.depth == 8 && video.backend && video.options.screen_open)
-        video.backend->set_colours(video.colour_table);
+    // The window shows pages through the colour table at every depth, so it
+    // follows a new palette at once (the depth only changes the window size).
+    if (video.backend && video.options.screen_open) video.backend->set_colours(video.colour_table);
 }
 
 void set_palette(Video& video, std::span<const int32_t> colours) {
@@ -198,12 +199,12 @@ void set_windowed(Video& video, int flag) {
     if (windowed == video.options.windowed) return;
     video.options.windowed = windowed;
     if (!video.options.screen_open || !video.backend) return;
-    // The window is re-created; at depth 8 the colours on screen are read
-    // first and written back afterwards.
+    // The window changes between full screen and a window; the colours on
+    // screen are read first and written back afterwards.
     ColourTable shown = video.backend->colours();
     std::lock_guard<std::mutex> hold(video.input_lock);
     video.backend->set_fullscreen(!windowed);
-    if (video.options.depth == 8) video.backend->set_colours(shown);
+    video.backend->set_colours(shown);
 }
 
 void toggle_windowed(Video& video) { set_windowed(video, video.options.windowed ? 0 : 1); }

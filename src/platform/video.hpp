@@ -34,7 +34,7 @@ using PackedPalette = std::array<uint32_t, 256>;
 struct ScreenOptions {
     int zoom = 2;          // 1 or 2
     bool border = false;   // black rows above and below the picture
-    int depth = 8;         // 8, 24 or 32
+    int depth = 8;         // 8, 24 or 32; only changes the window size
     bool windowed = true;
     int offset = 0;        // window rows above the picture
     int width = 640;       // window size from the rules above
@@ -43,7 +43,7 @@ struct ScreenOptions {
 };
 
 struct Video {
-    Video();  // the pages are allocated zero-filled
+    Video();  // the pages allocated zero-filled, the built-in font current
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
 
@@ -99,8 +99,9 @@ void present_page(Video& video, int page);
 // Packs a colour array (each component limited to 0-63) and applies it
 // under the input lock.
 void set_palette(Video& video, std::span<const int32_t> colours);
-// Rebuilds the colour table from the packed palette; at depth 8 the window
-// changes at once, at depth 24 and 32 at the next present.
+// Rebuilds the colour table from the packed palette and shows the window's
+// page through it at once (at every depth: the depth only changes the
+// window size).
 void apply_palette(Video& video);
 
 // 63 steps of one unit toward the target, each applied under the lock and

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "game.hpp"
+#include "menus/interface.hpp"
 #include "platform/audio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -29,10 +30,6 @@ constexpr const char* kEscLines[] = {
     "error and try to continue playing.",
 };
 
-int ui_colour(std::span<const int32_t> ui, int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < ui.size() ? ui[static_cast<std::size_t>(i)] : 0;
-}
-
 // Bytes of memory still available to programs.
 long long available_memory() {
     std::ifstream meminfo("/proc/meminfo");
@@ -51,8 +48,8 @@ long long available_memory() {
 void draw_error_screen(Video& video, std::span<const int32_t> ui, const std::string& message) {
     show_page(video, 0);
     draw_box(video, ui, 160, 100, 300, 180, 3, 0);
-    print_outlined(video, ui, message, centre_text_x(message, 160), 20, ui_colour(ui, 13), 0);
-    for (int i = 0; i < 3; ++i) print_outlined(video, ui, kEscLines[i], 15, 40 + 10 * i, ui_colour(ui, 1), 0);
+    print_outlined(video, ui, message, centre_text_x(message, 160), 20, interface_colour(ui, 13), 0);
+    for (int i = 0; i < 3; ++i) print_outlined(video, ui, kEscLines[i], 15, 40 + 10 * i, interface_colour(ui, 1), 0);
     show_page(video, 0);
 }
 

@@ -4,15 +4,17 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "browser/browser.hpp"
 #include "game.hpp"
-#include "platform/controls.hpp"
 #include "platform/joystick.hpp"
 #include "startup/archive.hpp"
 #include "startup/error_report.hpp"
 #include "startup/game_choice.hpp"
 #include "startup/game_data.hpp"
+#include "startup/game_run.hpp"
 #include "startup/harness.hpp"
 #include "startup/title_screen.hpp"
 #include "startup/workspace.hpp"
@@ -87,12 +89,10 @@ void end_browser_game(Game& game, Clock& clock) {
     close_video(game.video);
 }
 
-// The title loop as far as it exists: the title screen, where quitting
-// leaves the loop. Until the game run is built, a start ends the program as
-// a clean exit does.
+// The title loop plays games until it is left; then the program ends, or
+// for a game chosen in the browser start-up starts over.
 void title_loop(Game& game, Clock& clock) {
-    if (game.gen.option(kOptSkipTitle) || title_screen(game, clock) == TitleChoice::kStart)
-        exit_program(game, clock, true);
+    run_title_loop(game, clock);
     if (game.program.game_given) exit_program(game, clock, true);
     end_browser_game(game, clock);
 }

@@ -1,0 +1,511 @@
+// Map mode inside the test process: tile animation, walkabout placement,
+// the map name, the map screen's scale, map preparation, the frame and its
+// timing, the debugging keys and the word editor's number rule, and the
+// new game and reset of the title loop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game.hpp"
+#include "gamekit/map.hpp"
+#include "gamekit/map_game.hpp"
+#include "input_fakes.hpp"
+#include "map/map_draw.hpp"
+#include "map/map_entry.hpp"
+#include "map/map_mode.hpp"
+#include "map_picture.hpp"
+#include "platform/video.hpp"
+#include "startup/game_data.hpp"
+#include "startup/game_run.hpp"
+#include "test_util.hpp"
+
+using namespace vn;
+using vntest::FakeInput;
+
+namespace {
+
+// A game unpacked into a directory of the test's own, on the headless
+// window with a fake keyboard and virtual time.
+struct MapFixture {
+    vntest::TempDir dir{"mapmode"};
+    std::unique_ptr<Game> owned = std::make_unique<Game>();
+    Game& game = *owned;
+    FakeInput* keys = nullptr;
+    VirtualClock clock;
+
+    explicit MapFixture(gamekit::Kit kit) {
+        kit.write_directory(dir.path());
+        game.files = GameFiles{dir.file("quest.rpg"), dir.path(), "quest", dir.file("quest")};
+        game.video.backend = std::make_unique<HeadlessVideo>();
+        open_video(game.video);
+        keys = &vntest::use_fake_input(game.input);
+        game.input.poll_at_snapshot = true;
+        start_input(game.input, game.video);
+        load_game_data(game);
+    }
+    ~MapFixture() { stop_input(game.input); }
+
+    // The new game of the title loop, up to map mode's first frame.
+    void start() {
+        new_game_setup(game);
+        game.map_mode.entry.current_map = game.gen[kGenStartMap];
+        add_hero(game.party, game.files.prefix, 1, 0);
+        prepare_map(game);
+        game.program.fade_in_countdown = 1;
+        game.movement.forced_arrival = true;
+        step_party(game);
+    }
+    bool frame() { return map_mode_frame(game, clock); }
+    // A key pressed for one frame and released in the next.
+    void tap(int scan) {
+        keys->press(scan);
+        frame();
+        keys->release(scan);
+        frame();
+    }
+};
+
+gamekit::MapDefinition plain_map(int w, int h) {
+    gamekit::MapDefinition m;
+    m.tiles = gamekit::Grid(w, h, 20);
+    return m;
+}
+
+gamekit::Kit kit_with(const gamekit::MapDefinition& m, int x = 2, int y = 2) {
+    gamekit::Kit kit = gamekit::map_mode_kit(x, y);
+    gamekit::add_maps(kit, {m});
+    return kit;
+}
+
+std::array<int32_t, 41> patterns(std::array<int, 9> ops, std::array<int, 9> operands, int freeze = 0) {
+    std::array<int32_t, 41> w{};
+    w[1] = freeze;
+    for (int i = 0; i < 9; ++i) {
+        w[static_cast<std::size_t>(2 + i)] = ops[static_cast<std::size_t>(i)];
+        w[static_cast<std::size_t>(11 + i)] = operands[static_cast<std::size_t>(i)];
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(TileAnimation, PatternsStepByTheirOperations) {
+    struct Case {
+        const char* what;
+        std::array<int32_t, 41> record;
+        int frames;
+        int offset;  // of pattern 0 afterwards
+        int step;
+    };
+    Tags tags;
+    set_tag(tags, 7, true);
+    const Case cases[] = {
+        {"only ends never move", patterns({0, 0, 0, 0, 0, 0, 0, 0, 0}, {}), 5, 0, 0},
+        {"ten right-moves a frame, nine slots", patterns({3, 3, 3, 3, 3, 3, 3, 3, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 1}), 1, 10, 1},
+        {"and on the next frame", patterns({3, 3, 3, 3, 3, 3, 3, 3, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 1}), 2, 20, 2},
+        {"down and up move by rows", patterns({2, 5, 1, 5, 2, 5}, {2, 1, 1, 1, 0, 1}), 2, 16, 4},
+        {"a wait of 3 holds three frames", patterns({3, 5, 3, 5}, {1, 3, 1, 1}), 3, 1, 2},
+        {"then goes on", patterns({3, 5, 3, 5}, {1, 3, 1, 1}), 4, 2, 4},
+        {"a left then a wait", patterns({4, 5}, {2, 1}), 1, -2, 2},
+        {"a frozen pattern does nothing", patterns({3, 5}, {1, 1}, 7), 3, 0, 0},
+        {"a tag test that holds goes on", patterns({3, 6, 5}, {1, 7, 1}), 1, 1, 3},
+        {"one that fails starts again", patterns({3, 6, 5}, {1, 9, 1}), 1, 0, 0},
+        {"unknown operations are skipped", patterns({9, 3, 5}, {4, 2, 1}), 1, 2, 3},
+    };
+    for (const Case& c : cases) {
+        TileAnimationState state{};
+        for (int f = 0; f < c.frames; ++f) step_tile_animation(state, c.record, tags);
+        EXPECT_EQ(state[0].offset, c.offset) << c.what;
+        EXPECT_EQ(state[0].step, c.step) << c.what;
+    }
+}
+
+TEST(TileAnimation, TheSecondPatternRunsFromWord20) {
+    std::array<int32_t, 41> w{};
+    w[22] = 3;
+    w[31] = 6;
+    w[23] = 5;
+    w[32] = 1;
+    TileAnimationState state{};
+    step_tile_animation(state, w, Tags{});
+    EXPECT_EQ(state[0].offset, 0);
+    EXPECT_EQ(state[1].offset, 6);
+}
+
+TEST(WalkaboutPlacement, NearTheViewOrOneMapSizeAway) {
+    struct Case {
+        int edge;
+        int x, y;
+        bool drawn;
+        int sx, sy;
+    };
+    // A 10 x 8 map (200 x 160 pixels) seen from camera (160, 40).
+    const Case cases[] = {
+        {0, 200, 100, true, 40, 60},
+        {0, 140, 20, true, -20, -20},     // the top-left corner of the margin
+        {0, 500, 240, true, 340, 200},    // the bottom-right corner
+        {0, 139, 100, false, 0, 0},
+        {0, 0, 100, false, 0, 0},         // a crop map has no copies
+        {1, 0, 100, true, 40, 60},        // one map width on
+        {1, 480, 100, true, 320, 60},     // itself before any copy
+        {1, 520, 100, true, 160, 60},     // one map width back
+        {1, 40, 220, true, 80, 180},      // one map width on
+        {1, 40, 300, true, 80, 100},      // one map width on and one height up
+        {2, 0, 100, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MapState map;
+        map.tiles[0] = 10;
+        map.tiles[1] = 8;
+        map.general[kMapEdgeMode] = c.edge;
+        int sx = 0, sy = 0;
+        bool drawn = walkabout_screen_position(Camera{160, 40}, map, c.x, c.y, sx, sy);
+        EXPECT_EQ(drawn, c.drawn) << c.edge << " " << c.x << "," << c.y;
+        if (drawn) {
+            EXPECT_EQ(std::make_pair(sx, sy), std::make_pair(c.sx, c.sy)) << c.x << "," << c.y;
+        }
+    }
+}
+
+TEST(MapScreen, ScaleByTheMapsSize) {
+    struct Case {
+        int w, h, z;
+    };
+    const Case cases[] = {{20, 15, 5}, {100, 30, 3}, {64, 10, 4}, {63, 39, 5}, {63, 40, 4}, {159, 99, 2},
+                          {160, 10, 1}, {400, 10, 1}, {105, 65, 3}, {79, 49, 4}};
+    for (const Case& c : cases) EXPECT_EQ(map_screen_scale(c.w, c.h), c.z) << c.w << " x " << c.h;
+}
+
+TEST(MapScreen, AWideMapShowsItsMiddleColumns) {
+    gamekit::MapDefinition m = plain_map(400, 10);
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 10; ++y) m.tiles.at(x, y) = x % 80;
+    MapFixture f(kit_with(m));
+    f.start();
+    f.frame();
+    f.keys->press(kScanSpace);
+    show_map_screen(f.game, f.clock, 0, 0, f.game.map.tile_animation);
+    // One pixel a tile from x -40: page column c shows tile column c + 40.
+    Video& v = f.game.video;
+    for (int c : {0, 1, 159, 319}) EXPECT_EQ(read_pixel(v, c, 96, v.visible_page), 16 + (c + 40) % 80) << c;
+    EXPECT_EQ(f.game.input.controls[kControlUse], 0);
+}
+
+TEST(MapName, ShownWhileItsTimerRunsAndOnlyWithinMapWord4) {
+    struct Case {
+        int word4;
+        int timer;  // at the first frame
+        int shown;  // frames with the name drawn
+    };
+    const Case cases[] = {{3, 3, 3}, {0, 0, 0}, {5, 9, 0}, {5, 2, 2}};
+    for (const Case& c : cases) {
+        gamekit::MapDefinition m = plain_map(16, 10);
+        m.general[kMapNameFrames] = c.word4;
+        m.name = "Town";
+        MapFixture f(kit_with(m));
+        f.start();
+        EXPECT_EQ(f.game.map_mode.view.name_timer, c.word4);
+        f.game.map_mode.view.name_timer = c.timer;
+        int shown = 0;
+        for (int i = 0; i < 6; ++i) {
+            draw_map_frame(f.game, 1);
+            bool lit = false;
+            for (int x = 0; x < 320 && !lit; ++x)
+                lit = read_pixel(f.game.video, x, 183, 1) == interface_colour(f.game.interface.colours, kUiText);
+            shown += lit;
+        }
+        EXPECT_EQ(shown, c.shown) << c.word4 << " " << c.timer;
+        EXPECT_EQ(f.game.map_mode.view.name_timer, 0);
+    }
+}
+
+TEST(MapEntry, NewEntryLoadsTheMapAndItsMusicAndGathersTheParty) {
+    gamekit::MapDefinition m = plain_map(12, 8);
+    m.number = 3;
+    m.general[kMapMusic] = 5;
+    m.general[kMapNameFrames] = 20;
+    m.general[kMapEdgeMode] = 2;
+    m.general[kMapOutsideTile] = 44;
+    gamekit::NpcDefinition d;
+    d.speed = 3;
+    m.definitions = {d};
+    m.npcs = {{4, 3, 0, 1, 0}};
+    gamekit::Kit kit = gamekit::map_mode_kit(6, 5);
+    gamekit::add_maps(kit, {m});
+    MapFixture f(kit);
+    Game& g = f.game;
+    new_game_setup(g);
+    g.movement.trail[3] = TrailEntry{1, 2, 3, 4};
+    g.map_mode.entry.current_map = 3;
+    prepare_map(g);
+    EXPECT_EQ(map_width(g.map), 12);
+    EXPECT_EQ(g.map_mode.view.name_timer, 20);
+    EXPECT_EQ(g.audio.current_song, 4);
+    EXPECT_EQ(g.video.map_draw.outside_tile, 44);
+    EXPECT_EQ(g.map.npcs.instances[0].x, 80);
+    EXPECT_EQ(g.map.npcs.instances[0].y, 60);
+    EXPECT_EQ(npc_word(g.map, 0, kNpcSpeed), 10);
+    EXPECT_EQ(g.map.npcs.talking, -1);
+    for (const TrailEntry& e : g.movement.trail) {
+        EXPECT_EQ(e.x, 120);
+        EXPECT_EQ(e.y, 100);
+        EXPECT_EQ(e.direction, 2);
+        EXPECT_EQ(e.height, 0);
+    }
+
+    // Back from a battle: NPCs, the caterpillar and the name timer stay.
+    g.map.npcs.instances[0].x = 100;
+    g.map_mode.view.name_timer = 2;
+    g.movement.trail[5].x = 7;
+    g.map_mode.entry.from_battle = true;
+    prepare_map(g);
+    EXPECT_EQ(g.map.npcs.instances[0].x, 100);
+    EXPECT_EQ(g.map_mode.view.name_timer, 2);
+    EXPECT_EQ(g.movement.trail[5].x, 7);
+    EXPECT_FALSE(g.map_mode.entry.from_battle);
+
+    // From a save: the caterpillar is rebuilt between the heroes.
+    g.movement.trail[5] = TrailEntry{140, 100, 1, 0};
+    g.movement.heroes[0] = HeroStep{10, 20, 0, 0, false};
+    g.map_mode.entry.from_save = true;
+    prepare_map(g);
+    EXPECT_EQ(g.movement.trail[1].x, 125);
+    EXPECT_EQ(g.movement.trail[0].x, 120);
+    EXPECT_EQ(g.movement.heroes[0].x_go, 0);
+    EXPECT_EQ(g.movement.heroes[0].speed, kDefaultHeroSpeed);
+}
+
+TEST(MapEntry, WrapAndCropMapsReadAroundTheEdges) {
+    for (int edge : {0, 1}) {
+        gamekit::MapDefinition m = plain_map(16, 10);
+        m.general[kMapEdgeMode] = edge;
+        MapFixture f(kit_with(m));
+        f.start();
+        EXPECT_EQ(f.game.video.map_draw.outside_tile, -1) << edge;
+    }
+}
+
+TEST(MapModeFrame, TakesFiftyFiveMillisecondsAndTheDelayKeysChangeIt) {
+    MapFixture f(kit_with(plain_map(16, 10)));
+    f.start();
+    f.frame();  // the fade-in
+    auto frame_ms = [&] {
+        double t = f.clock.now();
+        f.frame();
+        return static_cast<int>((f.clock.now() - t) * 1000 + 0.5);
+    };
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(frame_ms(), 55) << "frame " << i;
+
+    f.keys->press(kScanCtrl);
+    f.tap(kScanKpPlus);
+    EXPECT_EQ(f.game.program.frame_delay, 81);
+    EXPECT_EQ(f.game.map_mode.view.displayed_value, " 81");
+    for (int i = 0; i < 100; ++i) f.tap(kScanKpPlus);
+    EXPECT_EQ(f.game.program.frame_delay, 160);
+    EXPECT_EQ(frame_ms(), 110);
+    for (int i = 0; i < 200; ++i) f.tap(kScanKpMinus);
+    EXPECT_EQ(f.game.program.frame_delay, 10);
+    EXPECT_EQ(f.game.map_mode.view.displayed_value, " 10");
+    EXPECT_EQ(frame_ms(), 0);
+    f.keys->release(kScanCtrl);
+    f.tap(kScanKpPlus);
+    EXPECT_EQ(f.game.program.frame_delay, 10);
+}
+
+TEST(MapModeFrame, ArrowsInOrderUpDownLeftRightAndNotBetweenTiles) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    MapFixture f(kit_with(m, 5, 5));
+    f.start();
+    f.frame();
+    f.keys->press(kScanRight);
+    f.keys->press(kScanDown);
+    f.frame();
+    const PartyMovement& p = f.game.movement;
+    EXPECT_EQ(p.trail[0].direction, 2);
+    EXPECT_EQ(p.trail[0].y, 104);
+    f.keys->release(kScanDown);
+    f.frame();  // between tiles: the step goes on downward
+    EXPECT_EQ(p.trail[0].x, 100);
+    EXPECT_EQ(p.trail[0].y, 108);
+    for (int i = 0; i < 3; ++i) f.frame();
+    EXPECT_EQ(p.trail[0].y, 120);
+    f.frame();  // on the tile: right now
+    EXPECT_EQ(p.trail[0].direction, 1);
+    EXPECT_EQ(p.trail[0].x, 104);
+}
+
+TEST(MapModeFrame, UseActivatesTheNpcInFrontGivingItsItemOnce) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    gamekit::NpcDefinition giver;
+    giver.item = 3;  // item 2
+    giver.one_time = 4;
+    gamekit::NpcDefinition beside;
+    beside.item = 5;
+    m.definitions = {giver, beside};
+    m.npcs = {{5, 6, 0, 0, 0}, {6, 5, 1, 0, 0}};  // below the leader, and beside it
+    MapFixture f(kit_with(m, 5, 5));
+    f.start();
+    f.frame();
+    f.tap(kScanSpace);  // the leader faces down at the first NPC
+    EXPECT_EQ(count_item(f.game.party, 3), 1);
+    EXPECT_EQ(read_tag(f.game.tags, 1004), 1);
+    EXPECT_LT(f.game.map.npcs.instances[0].id, 0);  // used once: gone
+    f.frame();
+    f.tap(kScanSpace);
+    EXPECT_EQ(count_item(f.game.party, 3), 1);
+    EXPECT_EQ(count_item(f.game.party, 5), 0);
+    EXPECT_GT(f.game.map.npcs.instances[1].id, 0);
+}
+
+TEST(MapModeFrame, HarmTilesKillThePartyAndTheScreenTurnsRed) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    m.general[kMapHarmDamage] = 100;
+    m.pass = gamekit::Grid(16, 10);
+    m.pass.at(5, 6) = gamekit::kHarm;
+    MapFixture f(kit_with(m, 5, 5));
+    f.start();
+    f.frame();
+    f.keys->press(kScanDown);
+    int frames = 0;
+    while (f.frame() && frames < 20) ++frames;
+    EXPECT_EQ(frames, 4);  // the fifth frame arrives on the harm tile
+    EXPECT_EQ(f.game.program.death, 1);
+    EXPECT_EQ(f.game.party.hero_stats[0][kCurrent][kStatHp], 0);
+    EXPECT_EQ(f.game.video.packed[0], 63u);  // faded to red
+}
+
+TEST(MapDebugKeys, TableOfEffects) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    m.general[kMapNameFrames] = 20;
+    m.name = "Start";
+    MapFixture f(kit_with(m, 5, 5));
+    f.start();
+    f.frame();
+    Game& g = f.game;
+
+    f.tap(65);  // F7
+    EXPECT_TRUE(g.gen.option(kOptLevelUpCompat));
+    EXPECT_EQ(g.map.name, "levelup bug enabled");
+    EXPECT_EQ(g.map_mode.view.name_timer, 13);  // 15, two frames shown
+    f.tap(65);
+    EXPECT_EQ(g.map.name, "levelup bug disabled");
+
+    f.tap(kScanF11);
+    EXPECT_TRUE(g.map_mode.walk_through_walls);
+
+    g.gen[kGenCameraMode] = 3;
+    f.tap(63);  // F5: follow the leader
+    EXPECT_EQ(g.gen[kGenCameraMode], 0);
+    EXPECT_EQ(g.gen[kGenCameraArg1], 0);
+    f.tap(63);  // then the next visible hero
+    EXPECT_EQ(g.gen[kGenCameraArg1], 5);
+    for (int i = 0; i < 3; ++i) f.tap(63);
+    EXPECT_EQ(g.gen[kGenCameraArg1], 0);
+
+    f.tap(62);  // F4
+    EXPECT_TRUE(g.tags.display.on);
+
+    g.movement.trail[0].x = 107;
+    g.movement.heroes[0].x_go = 13;
+    f.keys->press(kScanGrave);
+    f.tap(kScanF1);  // with ` held: snap to the tile
+    f.keys->release(kScanGrave);
+    EXPECT_EQ(g.movement.trail[0].x, 100);
+    EXPECT_EQ(g.movement.heroes[0].x_go, 0);
+
+    g.gen[kGenOptions] |= 1 << kOptNoDebugKeys;
+    f.tap(kScanF11);
+    EXPECT_TRUE(g.map_mode.walk_through_walls);
+}
+
+TEST(MapDebugKeys, LevelUpMessageNeedsFifteenNameFrames) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    m.general[kMapNameFrames] = 14;
+    MapFixture f(kit_with(m));
+    f.start();
+    f.frame();
+    f.tap(65);
+    EXPECT_EQ(f.game.map_mode.view.name_timer, 0);
+}
+
+TEST(WordEditor, NumberRule) {
+    struct Case {
+        const char* what;
+        std::vector<int> held;     // down before the frame
+        std::vector<int> pressed;  // newly pressed in the frame
+        int value, low, high;
+        int clipboard;
+        int want;
+        int want_clipboard;
+    };
+    const int shift = kScanLeftShift, ctrl = kScanCtrl;
+    const Case cases[] = {
+        {"right steps", {}, {kScanRight}, 5, 0, 104, 0, 6, 0},
+        {"and wraps", {}, {kScanRight}, 104, 0, 104, 0, 0, 0},
+        {"left wraps", {}, {kScanLeft}, 0, 0, 20, 0, 20, 0},
+        {"a digit is appended", {}, {kScan1 + 2}, 12, 0, 104, 0, 104, 0},  // 123, clamped
+        {"to the absolute value", {}, {kScan0}, -12, -32768, 32767, 0, -120, 0},
+        {"up to 32767", {}, {kScan1 + 8}, 5000, -32768, 32767, 0, 32767, 0},
+        {"keeping the sign", {}, {kScan1 + 8}, -5000, -32768, 32767, 0, -32767, 0},
+        {"backspace removes one", {}, {kScanBackspace}, -123, -32768, 32767, 0, -12, 0},
+        {"minus flips the sign", {}, {kScanMinus}, 7, -32768, 32767, 0, -7, 0},
+        {"keypad plus too", {}, {kScanKpPlus}, -7, -32768, 32767, 0, 7, 0},
+        {"not without negatives", {}, {kScanMinus}, 7, 0, 104, 0, 7, 0},
+        {"ctrl insert copies", {ctrl}, {kScanInsert}, 9, -32768, 32767, 0, 9, 9},
+        {"shift delete copies", {shift, kScanDelete}, {}, 9, -32768, 32767, 0, 9, 9},
+        {"ctrl c copies", {ctrl}, {46}, 9, -32768, 32767, 0, 9, 9},
+        {"shift insert pastes", {shift}, {kScanInsert}, 9, -32768, 32767, 44, 44, 44},
+        {"ctrl v pastes", {ctrl}, {47}, 9, -32768, 32767, 44, 44, 44},
+        {"a paste is clamped", {ctrl}, {47}, 9, 0, 20, 44, 20, 44},
+    };
+    MapFixture f(kit_with(plain_map(16, 10)));
+    for (const Case& c : cases) {
+        for (int k : c.held) f.keys->press(k);
+        update_keys(f.game.input);
+        for (int k : c.pressed) f.keys->press(k);
+        update_keys(f.game.input);
+        int clipboard = c.clipboard;
+        EXPECT_EQ(edit_number(f.game.input, c.value, c.low, c.high, clipboard), c.want) << c.what;
+        EXPECT_EQ(clipboard, c.want_clipboard) << c.what;
+        for (int k : c.held) f.keys->release(k);
+        for (int k : c.pressed) f.keys->release(k);
+        update_keys(f.game.input);
+    }
+}
+
+TEST(TitleLoop, NewGameSetupAndReset) {
+    gamekit::Kit kit = kit_with(plain_map(16, 10), 7, 3);
+    kit.gen(96) = 250;
+    MapFixture f(kit);
+    Game& g = f.game;
+    g.party.inventory[4].used = true;
+    g.movement.heroes[2].speed = 10;
+    new_game_setup(g);
+    EXPECT_EQ(g.party.gold, 250);
+    EXPECT_FALSE(g.party.inventory[4].used);
+    EXPECT_EQ(g.movement.heroes[2].speed, 4);
+    EXPECT_EQ(g.movement.trail[15].x, 140);
+    EXPECT_EQ(g.movement.trail[15].y, 60);
+    EXPECT_EQ(g.movement.trail[15].direction, 2);
+
+    f.start();
+    g.gen[kGenStartGold] = 1;
+    set_tag(g.tags, 2000, true);
+    set_tag(g.tags, 2040, true);
+    g.tags.globals[1024] = 5;
+    g.map_mode.view.displayed_value = " 9";
+    g.video.master[3] = 1;
+    reset_game_state(g);
+    EXPECT_EQ(g.gen[kGenStartGold], 250);  // read again
+    EXPECT_EQ(g.party.gold, 0);
+    EXPECT_EQ(g.party.party_heroes[0], 0);
+    EXPECT_EQ(read_tag(g.tags, 2000), 0);
+    EXPECT_EQ(read_tag(g.tags, 2040), 1);  // tag word 127 is not cleared
+    EXPECT_EQ(g.tags.globals[1024], 0);
+    EXPECT_EQ(g.map.npcs.instances[0].id, 0);
+    EXPECT_EQ(g.movement.trail[0].x, 0);
+    EXPECT_EQ(g.map_mode.view.displayed_value, "");
+    EXPECT_EQ(g.video.master[3], gamekit::marked_master_palette()[3]);
+}

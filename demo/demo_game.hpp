@@ -1,0 +1,20 @@
+#pragma once
+// The demo game as a whole: "Willowby", a small town with a crate to push,
+// a chest with the key to the town gate, and the meadows beyond.
+#include <string>
+
+#include "gamekit/gamekit.hpp"
+
+namespace demo {
+
+constexpr const char* kArchinym = "willowby";
+constexpr const char* kLongName = "Willowby";
+constexpr const char* kDescription = "A small town, a crate and a key";
+
+// The general data words the demo sets.
+constexpr int kHeroCount = 4;
+constexpr int kStartGold = 20;
+
+gamekit::Kit demo_kit();
+
+}  // namespace demo

@@ -30,7 +30,9 @@ struct Program {
     int visible_page = 0;
     int drawing_page = 1;
 
-    Font font{};               // the game's font once loaded
+    // The font array: the built-in font until the game's is loaded over it,
+    // so a missing or short font lump leaves the built-in glyphs.
+    Font font = builtin_font();
 
     // Word 0 of each formation-set record, read once when a game is loaded.
     std::array<int32_t, limits::kFormationSets> encounter_frequency{};

@@ -65,6 +65,13 @@ struct Scene {
     }
 };
 
+// The same sprite expanded once, as map mode keeps its walkabout frames.
+vn::SpritePicture walker_picture(const Scene& s) {
+    vn::SpritePicture picture;
+    vn::expand_sprite(s.sprites, 0, s.slots, 0, 1, picture);
+    return picture;
+}
+
 void BM_copy_four_pages(benchmark::State& state) {
     std::vector<uint8_t> from(kFourPages, 7), to(kFourPages, 1);
     for (auto _ : state) {
@@ -108,12 +115,24 @@ void BM_300_sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_300_sprites);
 
+void BM_300_sprite_pictures(benchmark::State& state) {
+    Scene s;
+    const vn::SpritePicture picture = walker_picture(s);
+    for (auto _ : state) {
+        for (const auto& [x, y] : s.npcs) vn::draw_sprite_picture(s.video, picture, x, y, 1);
+        benchmark::DoNotOptimize(vn::page_memory(s.video, 1).data());
+    }
+}
+BENCHMARK(BM_300_sprite_pictures);
+
 // A whole map frame: three layers, four heroes and 300 NPCs, then shown.
 // The heroes walk in the middle of the screen; the NPCs stand anywhere on the
 // 64 x 64-tile map (most of them off the screen, clipped away) or, in the
-// worst case, all of them on the screen.
+// worst case, all of them on the screen. The walkers are drawn from their
+// expanded pictures, as map mode draws them.
 void map_frame(benchmark::State& state, bool all_on_screen) {
     Scene s;
+    const vn::SpritePicture picture = walker_picture(s);
     std::mt19937 rng(11);
     std::vector<std::pair<int, int>> npcs;
     for (int i = 0; i < 300; ++i)
@@ -126,8 +145,8 @@ void map_frame(benchmark::State& state, bool all_on_screen) {
         int cx = all_on_screen ? 20 : x, cy = all_on_screen ? 20 : y;
         vn::draw_map(s.video, x, y, 0, 1);
         vn::draw_map(s.video, x, y, 1, 1);
-        for (int h = 0; h < 4; ++h) vn::draw_sprite(s.video, s.sprites, 0, s.slots, 0, 150 - 20 * h, 90, 1, 1);
-        for (const auto& [nx, ny] : npcs) vn::draw_sprite(s.video, s.sprites, 0, s.slots, 0, nx - cx, ny - cy, 1, 1);
+        for (int h = 0; h < 4; ++h) vn::draw_sprite_picture(s.video, picture, 150 - 20 * h, 90, 1);
+        for (const auto& [nx, ny] : npcs) vn::draw_sprite_picture(s.video, picture, nx - cx, ny - cy, 1);
         vn::draw_map(s.video, x, y, 2, 1);
         vn::show_page(s.video, 1);
         benchmark::DoNotOptimize(s.shown->page.data());
@@ -145,6 +164,7 @@ const bool kRatios =
      vnbench::register_ratio("BM_draw_map_layer/1", "BM_copy_four_pages", 0),
      vnbench::register_ratio("BM_draw_map_layer/2", "BM_copy_four_pages", 0),
      vnbench::register_ratio("BM_300_sprites", "BM_copy_four_pages", 0),
+     vnbench::register_ratio("BM_300_sprite_pictures", "BM_copy_four_pages", 0),
      vnbench::register_ratio("BM_map_frame", "BM_copy_four_pages", 20),
      vnbench::register_ratio("BM_map_frame_all_npcs_on_screen", "BM_copy_four_pages", 0), true);
 

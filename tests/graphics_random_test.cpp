@@ -66,6 +66,9 @@ TEST(GraphicsRandom, NoAccessOutsideAnythingWhateverTheArguments) {
         vn::draw_sprite(video, buffer, a.small(-3, 70), slots, a.any(), a.any(), a.any(), page, a.small(0, 1));
         vn::draw_sprite_flipped(video, buffer, a.small(-3, 70), slots, a.any(), a.any(), a.any(), page,
                                 a.small(0, 1));
+        vn::SpritePicture picture;
+        vn::expand_sprite(buffer, a.small(-3, 70), slots, a.any(), a.small(0, 1), picture);
+        vn::draw_sprite_picture(video, picture, a.any(), a.any(), page);
         vn::write_map_tile(video, a.any(), a.any(), a.any());
         vn::write_pass_tile(video, a.any(), a.any(), a.any());
         vn::read_map_tile(video, a.any(), a.any());

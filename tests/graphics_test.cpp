@@ -235,6 +235,54 @@ TEST(Sprites, DamagedHeadersDrawOnlyInsideThePage) {
     EXPECT_EQ(vntest::lit_pixels(other, 0), 0);
 }
 
+// An expanded sprite draws exactly what draw_sprite draws, transparent or
+// not, whole or cut at any edge of the clip rectangle.
+TEST(Sprites, ExpandedPicturesDrawAsTheSpriteDoes) {
+    struct Case {
+        int w, h, x, y, transparent;
+    };
+    const Case cases[] = {
+        {20, 20, 30, 40, 1}, {20, 20, 30, 40, 0}, {20, 20, -7, -3, 1},  {20, 20, 305, 190, 1},
+        {20, 20, 0, 2, 1},   {3, 2, 11, 7, 1},    {7, 5, 9, 5, 0},      {13, 20, 8, 6, 1},
+        {20, 20, -20, 10, 1}, {20, 1, 100, 199, 1},
+    };
+    vn::PaletteSlots slots = slot1_colours();
+    for (const Case& c : cases) {
+        for (const vn::ClipRect clip : {vn::ClipRect{}, vn::ClipRect{10, 6, 40, 48}}) {
+            Video direct, expanded;
+            gamekit::Pixels pixels(static_cast<std::size_t>(c.w * c.h));
+            for (std::size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<uint8_t>((k * 7 + k / 5) % 16);
+            auto buffer = sprite(direct, c.w, c.h, pixels);
+            for (Video* v : {&direct, &expanded}) {
+                vn::fill_rect(*v, 0, 0, 320, 200, 9, 0);
+                v->clip = clip;
+            }
+            vn::draw_sprite(direct, buffer, 1, slots, 16, c.x, c.y, 0, c.transparent);
+            vn::SpritePicture picture;
+            vn::expand_sprite(buffer, 1, slots, 16, c.transparent, picture);
+            vn::draw_sprite_picture(expanded, picture, c.x, c.y, 0);
+            const auto a = vn::page_memory(direct, 0), b = vn::page_memory(expanded, 0);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()))
+                << c.w << " x " << c.h << " at " << c.x << ", " << c.y << " clip right " << clip.right;
+            EXPECT_EQ(expanded.current_page, 0);
+        }
+    }
+}
+
+TEST(Sprites, PicturesOfSpritesLargerThanTwentyDrawNothing) {
+    Video video;
+    vn::PaletteSlots slots = slot1_colours();
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{21, 4}, {4, 21}, {0, 4}, {-3, 4}}) {
+        std::vector<int32_t> buffer(2 + 30, 0x1111);
+        buffer[0] = w;
+        buffer[1] = h;
+        vn::SpritePicture picture;
+        vn::expand_sprite(buffer, 0, slots, 16, 0, picture);
+        vn::draw_sprite_picture(video, picture, 0, 0, 0);
+    }
+    EXPECT_EQ(vntest::lit_pixels(video, 0), 0);
+}
+
 // ---- whole pages and page records ----
 
 gamekit::Pixels pattern(int seed) {

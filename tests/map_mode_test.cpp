@@ -249,6 +249,39 @@ TEST(MapDrawing, CaterpillarHeroesInOrderOfYTheLeaderOnTopOfATie) {
     EXPECT_EQ(read_pixel(g.video, 105, 97, 1), colour(3, 105, 97));    // the highest underneath, seen above the others
 }
 
+// The frame shows page 2 and the palette slots as they are when it is
+// drawn: a walkabout set loaded over an NPC's, and then a new palette for
+// it, show in the very next frame.
+TEST(MapDrawing, WalkaboutsFollowPageTwoAndThePalettes) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    gamekit::NpcDefinition def;
+    def.picture = 3;
+    def.palette = 5;
+    m.definitions = {def};
+    m.npcs.push_back({8, 6, 0, 1, 0});
+    MapFixture f(kit_with(m));
+    f.start();
+    Game& g = f.game;
+    const NpcInstance& npc = g.map.npcs.instances[0];
+    const int x = npc.x - g.movement.camera.x + 5;
+    const int y = npc.y + map_word(g.map, kMapWalkaboutOffset) - g.movement.camera.y + 10;
+    const int frame = walkabout_frame(npc.direction, npc.frame);
+    auto colour = [&](int set, int palette) {
+        return gamekit::marked_palette_colour(palette, gamekit::marked_walkabout_pixel(set, frame, 5, 10));
+    };
+    ASSERT_NE(colour(3, 5), colour(7, 5));
+    ASSERT_NE(colour(7, 5), colour(7, 9));
+    draw_map_frame(g, 1);
+    EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(3, 5));
+    load_record_to_page(g.video, g.files.prefix + ".pt4", 7, kWalkaboutSetBytes, kNpcWalkaboutRow, kWalkaboutPage);
+    draw_map_frame(g, 1);
+    EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(7, 5));
+    load_palette16(g.files.prefix, g.video.palettes, kNpcPaletteSlot, 9);
+    draw_map_frame(g, 1);
+    EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(7, 9));
+    EXPECT_EQ(g.video.current_page, 1);
+}
+
 TEST(MapEntry, NewEntryLoadsTheMapAndItsMusicAndGathersTheParty) {
     gamekit::MapDefinition m = plain_map(12, 8);
     m.number = 3;

@@ -1,6 +1,8 @@
 #include "map/map_draw.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game.hpp"
 #include "map/map_data.hpp"
@@ -23,6 +25,8 @@ constexpr int kPatternWords = 20;
 constexpr int kPatternOperations = 9;
 constexpr int kOperationsPerFrame = 10;
 constexpr int kWalkaboutSize = 20;
+constexpr int kSlotWords = 8;
+constexpr int kNpcWalkaboutSet = kNpcWalkaboutRow / kWalkaboutSetRows;
 // Width, height and the 200 bytes of one 20 x 20 frame, two bytes a word.
 constexpr int kSpriteWords = 2 + kWalkaboutFrameBytes / 2;
 using WalkaboutSprite = std::array<int32_t, kSpriteWords>;
@@ -31,12 +35,31 @@ int word_at(std::span<const int32_t> words, long long i) {
     return i >= 0 && i < static_cast<long long>(words.size()) ? words[static_cast<std::size_t>(i)] : 0;
 }
 
-// Frame `frame` of the set at `row` of page 2, drawn at (x, y).
-void draw_walkabout(Video& video, int row, int frame, int palette_slot, int x, int y, int page) {
-    WalkaboutSprite sprite{};
-    sprite_from_page(video, sprite, 0, frame * kWalkaboutFrameBytes, row, kWalkaboutSize, kWalkaboutSize,
-                     kWalkaboutPage);
-    draw_sprite(video, sprite, 0, video.palettes, palette_slot * 16, x, y, page, 1);
+// Frame `frame` (0-7) of walkabout set `set` (0-39, at page-2 row set x 5)
+// in palette slot `palette_slot`, drawn at (x, y) with colour 0
+// transparent. The frame is copied out of page 2 and expanded only when
+// its bytes or its palette slot changed since it was last expanded.
+void draw_walkabout(Video& video, MapView& view, int set, int frame, int palette_slot, int x, int y, int page) {
+    std::span<const uint8_t> sets = page_memory(std::as_const(video), kWalkaboutPage);
+    if (sets.empty() || set < 0 || set >= kWalkaboutSets || frame < 0 || frame >= kWalkaboutFrames ||
+        palette_slot < 0 || palette_slot >= kPaletteSlots)
+        return;
+    const int row = set * kWalkaboutSetRows;
+    std::span<const uint8_t> source =
+        sets.subspan(static_cast<std::size_t>(row * kPageWidth + frame * kWalkaboutFrameBytes), kWalkaboutFrameBytes);
+    std::span<const int32_t> palette(video.palettes.data() + palette_slot * kSlotWords, kSlotWords);
+    WalkaboutPicture& cached = view.pictures[static_cast<std::size_t>(set * kWalkaboutFrames + frame)];
+    if (!cached.made || !std::equal(source.begin(), source.end(), cached.source.begin()) ||
+        !std::equal(palette.begin(), palette.end(), cached.palette.begin())) {
+        WalkaboutSprite sprite{};
+        sprite_from_page(video, sprite, 0, frame * kWalkaboutFrameBytes, row, kWalkaboutSize, kWalkaboutSize,
+                         kWalkaboutPage);
+        expand_sprite(sprite, 0, video.palettes, palette_slot * 16, 1, cached.picture);
+        std::copy(source.begin(), source.end(), cached.source.begin());
+        std::copy(palette.begin(), palette.end(), cached.palette.begin());
+        cached.made = true;
+    }
+    draw_sprite_picture(video, cached.picture, x, y, page);
 }
 
 void step_pattern(TilePatternState& state, std::span<const int32_t> w, const Tags& tags) {
@@ -82,8 +105,8 @@ void draw_heroes(Game& game, int page) {
     const int offset = map_word(map, kMapWalkaboutOffset);
     if (!game.gen.option(kOptCaterpillar)) {
         const TrailEntry& at = party.trail[0];
-        draw_walkabout(game.video, 0, walkabout_frame(at.direction, party.heroes[0].frame), 0, at.x - cam.x,
-                       at.y + offset - cam.y - at.height, page);
+        draw_walkabout(game.video, game.map_mode.view, 0, walkabout_frame(at.direction, party.heroes[0].frame), 0,
+                       at.x - cam.x, at.y + offset - cam.y - at.height, page);
         return;
     }
     std::array<bool, kVisibleHeroes> drawn{};
@@ -99,7 +122,7 @@ void draw_heroes(Game& game, int page) {
         const TrailEntry& at = party.trail[static_cast<std::size_t>(pick * 5)];
         int sx = 0, sy = 0;
         if (!walkabout_screen_position(cam, map, at.x, at.y + offset, sx, sy)) continue;
-        draw_walkabout(game.video, pick * kWalkaboutSetRows,
+        draw_walkabout(game.video, game.map_mode.view, pick,
                        walkabout_frame(at.direction, party.heroes[static_cast<std::size_t>(pick)].frame), pick, sx,
                        sy - at.height, page);
     }
@@ -116,7 +139,7 @@ void draw_npcs(Game& game, int page) {
         int sx = 0, sy = 0;
         if (!walkabout_screen_position(cam, map, npc.x, npc.y + offset, sx, sy)) continue;
         int d = npc.id - 1;
-        draw_walkabout(game.video, kNpcWalkaboutRow + d * kWalkaboutSetRows, walkabout_frame(npc.direction, npc.frame),
+        draw_walkabout(game.video, game.map_mode.view, kNpcWalkaboutSet + d, walkabout_frame(npc.direction, npc.frame),
                        kNpcPaletteSlot + d, sx, sy, page);
     }
 }

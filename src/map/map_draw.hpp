@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+#include "platform/graphics.hpp"
+
 namespace vn {
 
 struct Game;
@@ -42,11 +44,27 @@ struct TilePatternState {
 };
 using TileAnimationState = std::array<TilePatternState, 2>;
 
-// What map mode draws besides the map and the walkabouts.
+constexpr int kWalkaboutSets = 40;
+constexpr int kWalkaboutFrames = 8;
+
+// A walkabout frame expanded for drawing, with the page-2 bytes and the
+// palette slot words it was made from. It is drawn while both are
+// unchanged and made again otherwise, so whatever changes page 2 or the
+// palettes shows in the next frame.
+struct WalkaboutPicture {
+    bool made = false;
+    std::array<uint8_t, kWalkaboutFrameBytes> source{};
+    std::array<int32_t, 8> palette{};
+    SpritePicture picture;
+};
+
+// What map mode draws besides the map and the walkabouts, and the
+// walkabout frames it has expanded (frame f of set s at s x 8 + f).
 struct MapView {
     TileAnimationState animation{};
     int name_timer = 0;           // frames the map name is still shown
     std::string displayed_value;  // shown at the bottom left (scripts, debugging keys)
+    std::array<WalkaboutPicture, kWalkaboutSets * kWalkaboutFrames> pictures{};
 };
 
 // Both patterns back to offset 0, step 0, wait 0.

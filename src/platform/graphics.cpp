@@ -101,6 +101,28 @@ struct SpriteBlit {
     }
 };
 
+// The page colours of the 16 sprite colours of a palette slot.
+std::array<uint8_t, 16> slot_colours(std::span<const int32_t> palettes, int palette_offset) {
+    std::array<uint8_t, 16> colour{};
+    for (int v = 0; v < 16; ++v)
+        colour[static_cast<std::size_t>(v)] = static_cast<uint8_t>(packed_byte(palettes, static_cast<long long>(palette_offset) + v));
+    return colour;
+}
+
+// The columns i0..i1-1 and rows j0..j1-1 of a w x h picture at (x, y) that
+// lie inside the clip rectangle; false when none do.
+struct Visible {
+    long long i0, i1, j0, j1;
+};
+bool visible_part(const Video& video, long long w, long long h, int x, int y, Visible& v) {
+    ClipRect c = page_clip(video);
+    v.i0 = std::max<long long>(0, c.left - static_cast<long long>(x));
+    v.i1 = std::min<long long>(w, c.right - static_cast<long long>(x) + 1);
+    v.j0 = std::max<long long>(0, c.top - static_cast<long long>(y));
+    v.j1 = std::min<long long>(h, c.bottom - static_cast<long long>(y) + 1);
+    return v.i0 < v.i1 && v.j0 < v.j1;
+}
+
 void draw_sprite_at(Video& video, std::span<const int32_t> buffer, int index, std::span<const int32_t> palettes,
                     int palette_offset, int x, int y, int page, int transparent, bool flipped) {
     uint8_t* p = target(video, page);
@@ -108,15 +130,10 @@ void draw_sprite_at(Video& video, std::span<const int32_t> buffer, int index, st
     long long w = element(buffer, index);
     long long h = element(buffer, static_cast<long long>(index) + 1);
     if (w <= 0 || h <= 0) return;
-    std::array<uint8_t, 16> colour{};
-    for (int v = 0; v < 16; ++v)
-        colour[static_cast<std::size_t>(v)] = static_cast<uint8_t>(packed_byte(palettes, static_cast<long long>(palette_offset) + v));
-    ClipRect c = page_clip(video);
-    long long i0 = std::max<long long>(0, c.left - static_cast<long long>(x));
-    long long i1 = std::min<long long>(w, c.right - static_cast<long long>(x) + 1);
-    long long j0 = std::max<long long>(0, c.top - static_cast<long long>(y));
-    long long j1 = std::min<long long>(h, c.bottom - static_cast<long long>(y) + 1);
-    if (i0 >= i1 || j0 >= j1) return;
+    const std::array<uint8_t, 16> colour = slot_colours(palettes, palette_offset);
+    Visible part;
+    if (!visible_part(video, w, h, x, y, part)) return;
+    const auto [i0, i1, j0, j1] = part;
     // The pixel data: words from index + 2 on; words beyond the buffer read 0.
     long long data = static_cast<long long>(index) + 2;
     long long available = data < static_cast<long long>(buffer.size()) ? static_cast<long long>(buffer.size()) - data : 0;
@@ -370,6 +387,60 @@ void draw_sprite_flipped(Video& video, std::span<const int32_t> buffer, int inde
                          std::span<const int32_t> palettes, int palette_offset, int x, int y, int page,
                          int transparent) {
     draw_sprite_at(video, buffer, index, palettes, palette_offset, x, y, page, transparent, true);
+}
+
+void expand_sprite(std::span<const int32_t> buffer, int index, std::span<const int32_t> palettes,
+                   int palette_offset, int transparent, SpritePicture& picture) {
+    const long long w = element(buffer, index);
+    const long long h = element(buffer, static_cast<long long>(index) + 1);
+    picture.width = 0;
+    picture.height = 0;
+    if (w <= 0 || h <= 0 || w > kPictureSide || h > kPictureSide) return;
+    picture.width = static_cast<int>(w);
+    picture.height = static_cast<int>(h);
+    const std::array<uint8_t, 16> colour = slot_colours(palettes, palette_offset);
+    // The nibbles in storage order fill the picture column by column.
+    for (long long k = 0; k < w * h; ++k) {
+        uint32_t word = static_cast<uint32_t>(element(buffer, static_cast<long long>(index) + 2 + k / 4));
+        unsigned v = (word >> (12 - 4 * (k % 4))) & 15;
+        bool drawn = !transparent || v != 0;
+        std::size_t at = static_cast<std::size_t>((k % h) * kPictureSide + k / h);
+        picture.colours[at] = drawn ? colour[v] : 0;
+        picture.mask[at] = drawn ? 0xFF : 0;
+    }
+}
+
+namespace {
+// sizeof(T) pixels of a picture over the page: where the mask is 0xFF the
+// picture's colour, elsewhere the page's own.
+template <typename T>
+void blend(uint8_t* out, const uint8_t* colours, const uint8_t* mask) {
+    T o, c, m;
+    std::memcpy(&o, out, sizeof o);
+    std::memcpy(&c, colours, sizeof c);
+    std::memcpy(&m, mask, sizeof m);
+    o = static_cast<T>((o & ~m) | c);
+    std::memcpy(out, &o, sizeof o);
+}
+}  // namespace
+
+void draw_sprite_picture(Video& video, const SpritePicture& picture, int x, int y, int page) {
+    uint8_t* p = target(video, page);
+    if (!p) return;
+    Visible part;
+    if (!visible_part(video, picture.width, picture.height, x, y, part)) return;
+    const std::size_t n = static_cast<std::size_t>(part.i1 - part.i0);
+    for (long long j = part.j0; j < part.j1; ++j) {
+        uint8_t* out = p + (y + j) * kPageWidth + (x + part.i0);
+        const std::size_t from = static_cast<std::size_t>(j * kPictureSide + part.i0);
+        const uint8_t* colours = picture.colours.data() + from;
+        const uint8_t* mask = picture.mask.data() + from;
+        // Eight pixels at a time, then four, then the rest one by one.
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) blend<uint64_t>(out + i, colours + i, mask + i);
+        for (; i + 4 <= n; i += 4) blend<uint32_t>(out + i, colours + i, mask + i);
+        for (; i < n; ++i) blend<uint8_t>(out + i, colours + i, mask + i);
+    }
 }
 
 // ---- whole pages ----

@@ -107,6 +107,26 @@ void draw_sprite_flipped(Video& video, std::span<const int32_t> buffer, int inde
                          std::span<const int32_t> palettes, int palette_offset, int x, int y, int page,
                          int transparent);
 
+// A sprite of at most 20 x 20 pixels expanded once to be drawn many times:
+// the picture draw_sprite builds for each draw, in page colours row by row
+// (pixel (i, j) at byte j x 20 + i), and its mask (0xFF where the pixel is
+// drawn, 0 where the page shows through; the colour is then 0).
+constexpr int kPictureSide = 20;
+struct SpritePicture {
+    int width = 0;
+    int height = 0;
+    std::array<uint8_t, kPictureSide * kPictureSide> colours{};
+    std::array<uint8_t, kPictureSide * kPictureSide> mask{};
+};
+// Expands the sprite at index through the palette slots as draw_sprite
+// colours it; a sprite larger than 20 x 20 (or without pixels) gives an
+// empty picture, which draws nothing.
+void expand_sprite(std::span<const int32_t> buffer, int index, std::span<const int32_t> palettes,
+                   int palette_offset, int transparent, SpritePicture& picture);
+// Draws the picture with its top-left corner at (x, y), clipped, as
+// draw_sprite draws the sprite it came from.
+void draw_sprite_picture(Video& video, const SpritePicture& picture, int x, int y, int page);
+
 // ---- whole pages and page records ----------------------------------------------
 
 // Record `record` of a planar file of 64000-byte records (.til, .mxs,

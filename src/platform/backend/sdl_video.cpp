@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 #include "startup/debug_log.hpp"
 
@@ -47,15 +47,16 @@ public:
         // Full screen keeps whole-pixel scaling, letterboxed on the desktop.
         SDL_RenderSetLogicalSize(renderer_, mode_.width, mode_.height);
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, mode_.width,
-                                     mode_.height);
+        // The texture holds the page itself; the renderer zooms it.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
+                                     kPageHeight);
         if (!texture_) {
             debug_log(std::string("SDL texture failed: ") + SDL_GetError());
             destroy();
             return false;
         }
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        frame_.assign(static_cast<std::size_t>(mode_.width) * static_cast<std::size_t>(mode_.height), 0xFF000000u);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         redraw();
         return true;
     }
@@ -97,19 +98,22 @@ private:
         window_ = nullptr;
     }
 
-    // Converts the last page through the colours and puts it on screen.
+    // Converts the last page through the colours and puts it on screen,
+    // zoomed by pixel duplication below the offset rows; the rest of the
+    // window is black (all of it when the picture does not fit).
     void redraw() {
         if (!texture_) return;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
         if (mode_.width >= kPageWidth * mode_.zoom && mode_.offset >= 0 &&
             mode_.height >= mode_.offset + kPageHeight * mode_.zoom) {
             ColourTable opaque;
             for (std::size_t i = 0; i < opaque.size(); ++i) opaque[i] = colours_[i] | 0xFF000000u;
-            convert_page(page_, opaque, mode_.zoom, mode_.offset, frame_.data(), mode_.width);
+            convert_page(page_, opaque, 1, 0, frame_.data(), kPageWidth);
+            SDL_UpdateTexture(texture_, nullptr, frame_.data(), kPageWidth * 4);
+            const SDL_Rect picture{0, mode_.offset, kPageWidth * mode_.zoom, kPageHeight * mode_.zoom};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
         }
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), mode_.width * 4);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
@@ -119,7 +123,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<uint32_t> frame_;
+    std::array<uint32_t, kPageBytes> frame_{};
     std::array<uint8_t, kPageBytes> page_{};
     ColourTable colours_{};
 };

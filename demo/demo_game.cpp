@@ -50,6 +50,7 @@ std::vector<gamekit::Hero> demo_heroes() {
         h.walk_picture = s.walkabout;
         h.walk_palette = s.walkabout;
         h.start_level = 1;
+        h.default_weapon = kWoodSword;
         h.stat(0, s.hp0, s.hp99).stat(1, s.mp0, s.mp99).stat(2, s.strength0, s.strength99);
         for (int k = 3; k < 12; ++k) h.stat(k, 5, 120);
         out.push_back(h);
@@ -61,6 +62,11 @@ namespace {
 
 std::vector<gamekit::Item> items() {
     std::vector<gamekit::Item> out(kItemCount);
+    out[kWoodSword].name = "Wood Swd";
+    out[kWoodSword].description = "Every hero's first sword.";
+    out[kWoodSword].slot = gamekit::EquipSlot::weapon;
+    out[kWoodSword].value = 5;
+    for (int h = 0; h < kHeroCount; ++h) out[kWoodSword].equippable_by(h);
     out[kOldKey].name = "Old Key";
     out[kOldKey].description = "It opens the gate of Willowby.";
     out[kOldKey].use_kind = 2;

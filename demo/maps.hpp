@@ -28,7 +28,7 @@ constexpr int kBogX = 26, kBogY = 20;       // the top-left tile of the harmful 
 constexpr int kFieldGateX = 10, kFieldGateY = 5;
 
 // Items, numbered as in the ".itm" lump.
-enum Item : int { kOldKey = 0, kSilverCoin = 1, kApple = 2, kItemCount };
+enum Item : int { kWoodSword = 0, kOldKey, kSilverCoin, kApple, kItemCount };
 
 // Tags of the game.
 constexpr int kTagHasKey = 2;        // the party carries the old key

@@ -175,9 +175,17 @@ std::vector<Note> parse_voice(const std::string& notes) {
     return out;
 }
 
-gamekit::Bytes title_song() { return midi_song(title_voices(), 48, 600000); }
-gamekit::Bytes town_song() { return bam_song(town_voices(), 12); }
-gamekit::Bytes field_song() { return midi_song(field_voices(), 48, 750000); }
+const std::vector<Voice>& song_voices(Song song) {
+    switch (song) {
+        case kTitleSong: return title_voices();
+        case kTownSong: return town_voices();
+        default: return field_voices();
+    }
+}
+
+gamekit::Bytes title_song() { return midi_song(title_voices(), kMidiTicksPerStep, 600000); }
+gamekit::Bytes town_song() { return bam_song(town_voices(), kBamTicksPerStep); }
+gamekit::Bytes field_song() { return midi_song(field_voices(), kMidiTicksPerStep, 750000); }
 
 std::vector<std::string> song_names() { return {"Morning over Willowby", "Willowby Jig", "Greenwold"}; }
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -238,13 +237,15 @@ Route DemoGame::route_;
 int DemoGame::hp_ = 0;
 DemoPictures DemoGame::demo_;
 
-TEST_F(DemoGame, RunsToTheEndOfTheScriptAndLoadsItsSongs) {
+TEST_F(DemoGame, TitleScreenShowsTheBackdropAndTheSongsLoad) {
     EXPECT_EQ(run_.exit_code, 0) << run_.err;
     const std::string log = vntest::read_text(dir_ + "/g_debug.txt");
+    // The audio device opened (on the silent driver), so every song was
+    // handed to the audio library, which took it.
+    EXPECT_EQ(log.find("Can't open audio"), std::string::npos) << log;
     EXPECT_EQ(log.find("Could not load song"), std::string::npos) << log;
-}
 
-TEST_F(DemoGame, TitleScreenShowsTheBackdropInTheGamesColours) {
+    // The title backdrop, in the game's own colours.
     Shot s = shot("title");
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.pixels, demo::title_backdrop());
@@ -256,7 +257,7 @@ TEST_F(DemoGame, TitleScreenShowsTheBackdropInTheGamesColours) {
     }
 }
 
-TEST_F(DemoGame, NewGameStartsInTownWithItsNameShown) {
+TEST_F(DemoGame, NewGameStartsInTownWhereSteppingOnTheCoinTakesIt) {
     Shot s = shot("start");
     ASSERT_TRUE(s.ok);
     // The leader in the middle of the screen, facing down.
@@ -278,17 +279,15 @@ TEST_F(DemoGame, NewGameStartsInTownWithItsNameShown) {
     Camera cam = town_camera_at_tile(demo::kStartX, demo::kStartY);
     const int cx = demo::kCoinX * kTile - cam.x, cy = demo::kCoinY * kTile - cam.y;
     EXPECT_TRUE(demo_.facing_at(s, cx, cy, demo::kCoin, 2));
-}
-
-TEST_F(DemoGame, SteppingOnTheCoinTakesIt) {
-    Shot s = shot("before_push");
-    ASSERT_TRUE(s.ok);
-    Camera cam = town_camera_at_tile(24, 9);
-    EXPECT_TRUE(demo_.tile_at(s, demo::kCoinX * kTile - cam.x, demo::kCoinY * kTile - cam.y,
+    // Once the leader has walked over it, its tile shows the street alone.
+    Shot later = shot("before_push");
+    ASSERT_TRUE(later.ok);
+    cam = town_camera_at_tile(24, 9);
+    EXPECT_TRUE(demo_.tile_at(later, demo::kCoinX * kTile - cam.x, demo::kCoinY * kTile - cam.y,
                               demo_.town_tile(demo::kCoinX, demo::kCoinY)));
 }
 
-TEST_F(DemoGame, WalkingIntoTheCrateMovesItOneTile) {
+TEST_F(DemoGame, TheCrateMovesOneTileAndTheChestOpensTheGate) {
     Shot before = shot("before_push"), after = shot("pushed");
     ASSERT_TRUE(before.ok && after.ok);
     Camera cam = town_camera_at_tile(24, 9);
@@ -301,31 +300,29 @@ TEST_F(DemoGame, WalkingIntoTheCrateMovesItOneTile) {
     EXPECT_TRUE(demo_.facing_at(after, sx(24), sy, demo::kAsh, 1));
     EXPECT_TRUE(demo_.walkabout_at(after, sx(demo::kCrateX + 1), sy, demo::kCrate, 4));
     EXPECT_TRUE(demo_.tile_at(after, sx(demo::kCrateX), sy, demo_.town_tile(demo::kCrateX, demo::kCrateY)));
-}
 
-TEST_F(DemoGame, UsingTheChestOpensIt) {
-    Shot before = shot("at_chest"), after = shot("opened");
-    ASSERT_TRUE(before.ok && after.ok);
-    Camera cam = town_camera_at_tile(26, 8);
+    // The use key on the closed chest: it stands open.
+    Shot at_chest = shot("at_chest"), opened = shot("opened");
+    ASSERT_TRUE(at_chest.ok && opened.ok);
+    cam = town_camera_at_tile(26, 8);
     const int x = demo::kChestX * kTile - cam.x, y = demo::kChestY * kTile - cam.y;
-    EXPECT_TRUE(demo_.facing_at(before, x - kTile, y, demo::kAsh, 1));
-    EXPECT_TRUE(demo_.walkabout_at(before, x, y, demo::kChestClosed, 4));
-    EXPECT_FALSE(demo_.walkabout_at(before, x, y, demo::kChestOpen, 4));
-    EXPECT_TRUE(demo_.walkabout_at(after, x, y, demo::kChestOpen, 4));
-    EXPECT_FALSE(demo_.walkabout_at(after, x, y, demo::kChestClosed, 4));
+    EXPECT_TRUE(demo_.facing_at(at_chest, x - kTile, y, demo::kAsh, 1));
+    EXPECT_TRUE(demo_.walkabout_at(at_chest, x, y, demo::kChestClosed, 4));
+    EXPECT_FALSE(demo_.walkabout_at(at_chest, x, y, demo::kChestOpen, 4));
+    EXPECT_TRUE(demo_.walkabout_at(opened, x, y, demo::kChestOpen, 4));
+    EXPECT_FALSE(demo_.walkabout_at(opened, x, y, demo::kChestClosed, 4));
+
+    // With the chest open the gate in the south wall is gone.
+    Shot gate = shot("gate");
+    ASSERT_TRUE(gate.ok);
+    cam = town_camera_at_tile(demo::kGateX, demo::kGateY - 1);
+    const int gx = demo::kGateX * kTile - cam.x, gy = demo::kGateY * kTile - cam.y;
+    EXPECT_TRUE(demo_.facing_at(gate, gx, gy - kTile, demo::kAsh, 2));
+    EXPECT_TRUE(demo_.tile_at(gate, gx, gy, demo::kGateway));
+    EXPECT_FALSE(demo_.walkabout_at(gate, gx, gy, demo::kGate, 4));
 }
 
-TEST_F(DemoGame, TheGateIsOpenOnceTheChestIsOpened) {
-    Shot s = shot("gate");
-    ASSERT_TRUE(s.ok);
-    Camera cam = town_camera_at_tile(demo::kGateX, demo::kGateY - 1);
-    const int x = demo::kGateX * kTile - cam.x, y = demo::kGateY * kTile - cam.y;
-    EXPECT_TRUE(demo_.facing_at(s, x, y - kTile, demo::kAsh, 2));
-    EXPECT_TRUE(demo_.tile_at(s, x, y, demo::kGateway));
-    EXPECT_FALSE(demo_.walkabout_at(s, x, y, demo::kGate, 4));
-}
-
-TEST_F(DemoGame, TheStreetScrollsUnderTheWalkingLeader) {
+TEST_F(DemoGame, TheStreetScrollsUnderTheWalkingLeaderAndTheWaterMoves) {
     Shot s = shot("step");
     ASSERT_TRUE(s.ok);
     // Two frames into the step from (15, 13) down to (15, 14): the leader
@@ -335,21 +332,19 @@ TEST_F(DemoGame, TheStreetScrollsUnderTheWalkingLeader) {
     EXPECT_TRUE(demo_.facing_at(s, 150, 90, demo::kAsh, 2));
     EXPECT_TRUE(demo_.tile_at(s, 15 * kTile - cam.x, 17 * kTile - cam.y, demo::kBridge));
     EXPECT_FALSE(demo_.tile_at(s, 15 * kTile - cam.x, 17 * kTile - cam.y + moved, demo::kBridge));
-}
 
-TEST_F(DemoGame, TheWaterMoves) {
-    // A stretch of the stream west of the bridge: its three frames take
+    // Standing by the stream west of the bridge: its three frames take
     // turns, five map frames each.
-    Camera cam = town_camera_at_tile(15, 15);
+    cam = town_camera_at_tile(15, 15);
     const int tx = 14, ty = 17, x = tx * kTile - cam.x, y = ty * kTile - cam.y;
     const int base = demo_.town_tile(tx, ty) - demo::kWaterTile + demo::kWaterFrames;
     std::vector<int> frames;
     for (int i = 0; i < route_.water_shots; ++i) {
-        Shot s = shot("water" + std::to_string(i));
-        ASSERT_TRUE(s.ok);
+        Shot w = shot("water" + std::to_string(i));
+        ASSERT_TRUE(w.ok);
         int seen = -1;
         for (int f = 0; f < demo::kWaterFrameCount; ++f)
-            if (demo_.tile_at(s, x, y, base + 16 * f)) seen = f;
+            if (demo_.tile_at(w, x, y, base + 16 * f)) seen = f;
         EXPECT_GE(seen, 0) << "shot " << i;
         frames.push_back(seen);
     }

@@ -29,7 +29,9 @@ gamekit::Glyphs font_glyphs() {
     return glyphs;
 }
 
-std::vector<gamekit::Hero> heroes() {
+}  // namespace
+
+std::vector<gamekit::Hero> demo_heroes() {
     struct Sheet {
         const char* name;
         int walkabout;
@@ -54,6 +56,8 @@ std::vector<gamekit::Hero> heroes() {
     }
     return out;
 }
+
+namespace {
 
 std::vector<gamekit::Item> items() {
     std::vector<gamekit::Item> out(kItemCount);
@@ -89,7 +93,7 @@ gamekit::Kit demo_kit() {
 
     gamekit::add_maps(kit, demo_maps());
 
-    kit.add_game(".dt0", gamekit::hero_lump(heroes()));
+    kit.add_game(".dt0", gamekit::hero_lump(demo_heroes()));
     kit.add_game(".itm", gamekit::item_lump(items()));
     kit.add_game(".tmn", gamekit::tag_names_lump({
                              {kTagHasKey, "Has the old key"},

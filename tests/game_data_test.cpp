@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "gamekit/browse.hpp"
@@ -78,6 +79,25 @@ TEST(GameData, MissingLumpsShowTheirMessages) {
     EXPECT_EQ(errors.seen, (std::vector<std::string>{"master palette missing from " + prefix,
                                                       "font missing from " + prefix,
                                                       "general data missing from " + prefix}));
+}
+
+TEST(GameData, AMissingOrShortFontLumpKeepsTheBuiltInGlyphs) {
+    // The font array holds the built-in font before the game's is loaded, so
+    // going on past "font missing from" still shows text.
+    Workspace w;
+    w.unpack();
+    ErrorMessages errors;
+    vn::load_game_data(*w.game);
+    EXPECT_EQ(std::count(errors.seen.begin(), errors.seen.end(), "font missing from " + w.game->files.prefix), 1);
+    EXPECT_EQ(w.game->video.text.font, vn::builtin_font());
+
+    Workspace s;
+    s.kit.add_game(".fnt", gamekit::bsave(std::vector<int>{1, 2}));  // glyph 0 only, half of it
+    s.unpack();
+    vn::load_game_data(*s.game);
+    EXPECT_EQ(s.game->video.text.font[0], 1);
+    EXPECT_EQ(s.game->video.text.font[1], 2);
+    EXPECT_EQ(s.game->video.text.font[4 * 65], vn::builtin_font()[4 * 65]);
 }
 
 TEST(GameData, BattleCopiesEncounterFrequenciesAndTitle) {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
+#include "gamekit/party.hpp"
 #include "input_fakes.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
@@ -221,6 +223,32 @@ TEST(MapName, ShownWhileItsTimerRunsAndOnlyWithinMapWord4) {
     }
 }
 
+TEST(MapDrawing, CaterpillarHeroesInOrderOfYTheLeaderOnTopOfATie) {
+    gamekit::Kit kit = kit_with(plain_map(16, 10));
+    kit.gen(101) |= 1 << kOptCaterpillar;
+    std::vector<gamekit::Hero> heroes(4);
+    for (int h = 0; h < 4; ++h) {
+        heroes[static_cast<std::size_t>(h)].walk_picture = 10 + h;
+        heroes[static_cast<std::size_t>(h)].walk_palette = 20 + h;
+    }
+    kit.add_game(".dt0", gamekit::hero_lump(heroes));
+    MapFixture f(kit);
+    f.start();
+    Game& g = f.game;
+    for (int h = 1; h < 4; ++h) add_hero(g.party, g.files.prefix, h + 1, h);
+    load_party_walkabouts(g.video, g.party, g.files.prefix, g.interface.colours);
+    const int ys[4] = {100, 100, 105, 95};
+    for (int k = 0; k < 4; ++k) g.movement.trail[static_cast<std::size_t>(k * 5)] = TrailEntry{100, ys[k], 2, 0};
+    draw_map_frame(g, 1);
+    // The colour hero k's frame 4 gives sprite pixel (x, y) drawn at (100, ys[k]).
+    auto colour = [&](int k, int px, int py) {
+        return gamekit::marked_palette_colour(20 + k, gamekit::marked_walkabout_pixel(10 + k, 4, px - 100, py - ys[k]));
+    };
+    EXPECT_EQ(read_pixel(g.video, 105, 110, 1), colour(2, 105, 110));  // the lowest on top
+    EXPECT_EQ(read_pixel(g.video, 105, 102, 1), colour(0, 105, 102));  // the leader over hero 1
+    EXPECT_EQ(read_pixel(g.video, 105, 97, 1), colour(3, 105, 97));    // the highest underneath, seen above the others
+}
+
 TEST(MapEntry, NewEntryLoadsTheMapAndItsMusicAndGathersTheParty) {
     gamekit::MapDefinition m = plain_map(12, 8);
     m.number = 3;
@@ -312,6 +340,24 @@ TEST(MapModeFrame, TakesFiftyFiveMillisecondsAndTheDelayKeysChangeIt) {
     f.keys->release(kScanCtrl);
     f.tap(kScanKpPlus);
     EXPECT_EQ(f.game.program.frame_delay, 10);
+}
+
+TEST(MapModeFrame, AllocatesNothing) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    m.general[kMapNameFrames] = 50;
+    m.name = "A name long enough for the heap";
+    gamekit::NpcDefinition walker;
+    walker.movement = 1;
+    m.definitions = {walker};
+    for (int i = 0; i < 40; ++i) m.npcs.push_back({i % 16, i / 16, 0, 2, 0});
+    MapFixture f(kit_with(m, 5, 5));
+    f.start();
+    f.frame();
+    f.keys->press(kScanRight);
+    f.frame();
+    vntest::start_counting_allocations();
+    for (int i = 0; i < 30; ++i) f.frame();
+    EXPECT_EQ(vntest::stop_counting_allocations(), 0u);
 }
 
 TEST(MapModeFrame, ArrowsInOrderUpDownLeftRightAndNotBetweenTiles) {
@@ -406,6 +452,17 @@ TEST(MapDebugKeys, TableOfEffects) {
 
     f.tap(62);  // F4
     EXPECT_TRUE(g.tags.display.on);
+    f.tap(62);
+
+    const int camera_y = g.movement.camera.y;
+    f.keys->press(64);  // F6 with up: one 5-pixel pan step a frame
+    f.keys->press(kScanUp);
+    for (int i = 0; i < 3; ++i) f.frame();
+    f.keys->release(64);
+    f.keys->release(kScanUp);
+    EXPECT_EQ(g.movement.camera.y, camera_y - 10);
+    EXPECT_EQ(g.gen[kGenCameraMode], 2);
+    f.tap(63);
 
     g.movement.trail[0].x = 107;
     g.movement.heroes[0].x_go = 13;

@@ -8,7 +8,6 @@
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
 #include "menus/interface.hpp"
-#include "menus/party.hpp"
 #include "platform/audio.hpp"
 #include "platform/controls.hpp"
 #include "platform/graphics.hpp"

@@ -9,14 +9,12 @@
 
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
-#include "map/npc.hpp"
 #include "platform/random.hpp"
 #include "platform/records.hpp"
 
 namespace vn {
 
 struct Game;
-struct Tags;
 struct Input;
 class Clock;
 

@@ -1,5 +1,6 @@
 #include "startup/startup.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,6 +44,7 @@ void fresh_game_state(Game& game) {
     kept.base_name = game.program.base_name;
     kept.executable_dir = game.program.executable_dir;
     kept.lock_fd = game.program.lock_fd;
+    kept.seed = game.program.seed;
 
     std::destroy_at(&game);
     std::construct_at(&game);
@@ -62,6 +64,11 @@ void fresh_game_state(Game& game) {
         std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     std::exit(1);
+}
+
+// A seed from the wall clock, for runs that ask for none.
+uint64_t clock_seed() {
+    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 void loading_screen(Game& game) {
@@ -110,6 +117,7 @@ void start_up(Game& game, Clock& clock) {
     p.visible_page = 0;
     p.drawing_page = 1;
     p.frame_delay = 80;
+    game.map_mode.rng = Rng(p.seed ? *p.seed : clock_seed());
 
     set_start_palette(video.master);
 
@@ -186,6 +194,7 @@ int run_program(const RunOptions& options) {
     p.command_line = parse_command_line(options.game_args);
     p.base_name = program_base_name(options.program);
     p.executable_dir = executable_directory(options.program);
+    p.seed = options.seed;
 
     std::unique_ptr<Clock> clock = set_up_platform(game, options);
     const CommandLine& cl = p.command_line;

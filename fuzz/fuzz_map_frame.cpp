@@ -1,0 +1,100 @@
+// Map mode drawn from arbitrary map lumps: the input is a map pack as the
+// map target reads it (ten 16-bit lengths, 0xFFFF leaving that lump out,
+// for "t", "p", "e", "l", "n", "d", ".map", ".mn", ".dox" and ".tap", then
+// their bytes), for map 5. The map is prepared as a new game enters it and
+// map-mode frames are drawn and shown with the use key held, then the map
+// screen is opened. Words 17-19 of the map record, which map mode does not
+// use, choose the suspend bits, the options and a backdrop.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game.hpp"
+#include "map/map_draw.hpp"
+#include "map/map_entry.hpp"
+#include "map/map_mode.hpp"
+#include "platform/backend/input_backend.hpp"
+#include "platform/backend/video_backend.hpp"
+#include "platform/clock.hpp"
+#include "startup/error_screen.hpp"
+
+namespace {
+
+const std::array<std::string, 10> kLumps = {"game.t05", "game.p05", "game.e05", "game.l05", "game.n05",
+                                            "game.d05", "game.map", "game.mn",  "game.dox", "game.tap"};
+
+// The space bar held down: a press, then auto-repeats.
+class HeldSpace final : public vn::InputBackend {
+public:
+    void pump() override {}
+    void sample_keys(std::array<bool, vn::kScanCodes>& down) override {
+        down.fill(false);
+        down[vn::kScanSpace] = true;
+    }
+    int sample_mouse_buttons() override { return 0; }
+    bool take_close() override { return false; }
+    vn::PointerSample pointer() override { return {}; }
+    void warp_pointer(int, int) override {}
+    void show_pointer(bool) override {}
+    bool joystick(int, vn::JoystickSample&) override { return false; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string ws = "/tmp/vornavel-fuzz-map-frame-" + std::to_string(getpid());
+    static bool ready = (vn::set_error_screen_handler([](const std::string&) {}),
+                         std::filesystem::create_directories(ws), true);
+    (void)ready;
+
+    size_t at = 2 * kLumps.size();
+    for (size_t k = 0; k < kLumps.size(); ++k) {
+        std::string path = ws + "/" + kLumps[k];
+        std::remove(path.c_str());
+        int length = 2 * k + 1 < size ? data[2 * k] | (data[2 * k + 1] << 8) : 0xFFFF;
+        if (length == 0xFFFF) continue;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) continue;
+        size_t n = at < size ? std::min<size_t>(static_cast<size_t>(length), size - at) : 0;
+        if (n) std::fwrite(data + at, 1, n, f);
+        std::fclose(f);
+        at += n;
+    }
+
+    auto owned = std::make_unique<vn::Game>();
+    vn::Game& game = *owned;
+    game.files = {"", ws, "game", ws + "/game"};
+    game.gen[vn::kGenVersion] = 6;
+    game.video.backend = std::make_unique<vn::HeadlessVideo>();
+    vn::open_video(game.video);
+    game.input.backend = std::make_unique<HeldSpace>();
+    game.input.poll_at_snapshot = true;
+    vn::VirtualClock clock;
+    for (int slot = 0; slot < 4; ++slot) {
+        auto s = static_cast<size_t>(slot);
+        game.party.party_heroes[s] = slot + 1;
+        game.party.hero_stats[s][vn::kCurrent][vn::kStatHp] = 50;
+        game.party.hero_stats[s][vn::kMaximum][vn::kStatHp] = 50;
+    }
+
+    game.map_mode.entry.current_map = 5;
+    vn::prepare_map(game);
+    vn::MapState& m = game.map;
+    game.gen[vn::kGenSuspend] = m.general[17];
+    game.gen[vn::kGenOptions] = m.general[18];
+    game.gen[vn::kGenBackdrop] = m.general[19] & 1;
+    vn::PartyMovement& party = game.movement;
+    party.trail[0] = {m.npcs.instances[0].x, m.npcs.instances[0].y + 20, m.general[19] >> 1, 0};
+    vn::gather_trail(party);
+    party.forced_arrival = true;
+    vn::step_party(game);
+    for (int frame = 0; frame < 12 && vn::map_mode_frame(game, clock); ++frame) {
+    }
+    vn::show_map_screen(game, clock, party.trail[0].x, party.trail[0].y, m.tile_animation);
+    return 0;
+}

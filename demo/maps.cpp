@@ -55,7 +55,6 @@ constexpr const char* kTown[] = {
     "%%%%%%%%%%%%%%%G%%%%%%%%%%%%%%%%",
 };
 
-constexpr int kTownWidth = 32, kTownHeight = 24;
 constexpr int kFieldWidth = 48, kFieldHeight = 32;
 
 bool path_like(char c) { return c == '=' || c == ':' || c == 'b' || c == 'G'; }

@@ -33,16 +33,17 @@ const std::vector<Voice>& title_voices() {
     return voices;
 }
 
-// "Willowby Jig": in G, 6/8, steps of an eighth note.
+// "Willowby Jig": in G, 6/8, steps of an eighth note (a BAM song sounds
+// every note at the one loudness of 96).
 const std::vector<Voice>& town_voices() {
     static const std::vector<Voice> voices = {
-        {0, 72, 0,  // clarinet
+        {0, 72, 96,  // clarinet
          "D5 B4 G4 B4 D5 G5 | F#5:2 E5 D5:3 | E5 C5 A4 C5 E5 A5 | G5:2 F#5 E5:3 | "
          "D5 B4 G4 B4 D5 G5 | A5:2 G5 F#5 E5 D5 | C5 E5 A4 D5 F#5 A4 | G4:6"},
-        {1, 24, 0,  // guitar: the offbeats
+        {1, 24, 96,  // guitar: the offbeats
          "r B3:2 r D4:2 | r A3:2 r F#3:2 | r C4:2 r E4:2 | r B3:2 r G3:2 | "
          "r B3:2 r D4:2 | r C4:2 r F#3:2 | r C4:2 r F#3:2 | r B3:2 D4:3"},
-        {2, 33, 0,  // bass
+        {2, 33, 96,  // bass
          "G2:3 D3:3 | D3:3 B2:3 | A2:3 E3:3 | E2:3 B2:3 | G2:3 D3:3 | D3:3 A2:3 | D3:3 F#3:3 | G2:6"},
     };
     return voices;

@@ -53,7 +53,7 @@ void flowers(Canvas& c, uint32_t seed, int petal, int centre, int count, int swa
         c.set(fx, y - 1, petal);
         c.set(fx - 1, y, petal);
         c.set(fx + 1, y, petal);
-        c.set(fx, y + 1 - (sway != 0 ? 1 : 0) + 0, petal);
+        if (sway == 0) c.set(fx, y + 1, petal);
         c.set(fx, y, centre);
     }
 }

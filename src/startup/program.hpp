@@ -4,6 +4,7 @@
 // with start-up.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/text.hpp"
@@ -21,6 +22,7 @@ struct Program {
     bool game_given = false;           // from the command line or beside the executable
     bool unpacked = false;             // the game is a directory of lumps (copied into the workspace)
     int lock_fd = -1;                  // the lock on workspace/"lockfile.tmp" while held
+    std::optional<uint32_t> seed;      // --seed: the random seed; none means from the clock
 
     int quit_request = 0;      // 1 leave the game for the title, 2 from a script-opened load menu
     int death = 0;             // 1 when the party has died

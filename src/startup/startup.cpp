@@ -43,6 +43,7 @@ void fresh_game_state(Game& game) {
     kept.base_name = game.program.base_name;
     kept.executable_dir = game.program.executable_dir;
     kept.lock_fd = game.program.lock_fd;
+    kept.seed = game.program.seed;
 
     std::destroy_at(&game);
     std::construct_at(&game);
@@ -110,6 +111,8 @@ void start_up(Game& game, Clock& clock) {
     p.visible_page = 0;
     p.drawing_page = 1;
     p.frame_delay = 80;
+    // The seed of --seed, or one from the clock.
+    game.map_mode.rng = Rng(p.seed ? *p.seed : static_cast<uint64_t>(clock.now() * 1e6));
 
     set_start_palette(video.master);
 
@@ -186,6 +189,7 @@ int run_program(const RunOptions& options) {
     p.command_line = parse_command_line(options.game_args);
     p.base_name = program_base_name(options.program);
     p.executable_dir = executable_directory(options.program);
+    p.seed = options.seed;
 
     std::unique_ptr<Clock> clock = set_up_platform(game, options);
     const CommandLine& cl = p.command_line;

@@ -75,13 +75,14 @@ void BM_copy_four_pages(benchmark::State& state) {
 }
 BENCHMARK(BM_copy_four_pages);
 
-// show_page at zoom 2: the page converted through the colour table into a
-// 640 x 400 frame, as the window back end does it.
+// show_page at zoom 2 with the window picture read: the page converted
+// through the colour table into a 640 x 400 frame, as the window back end
+// does it (headless, only a reader of the picture pays for it).
 void BM_present_page_zoom2(benchmark::State& state) {
     Scene s;
     for (auto _ : state) {
         vn::show_page(s.video, 0);
-        benchmark::DoNotOptimize(s.shown->frame.data());
+        benchmark::DoNotOptimize(s.shown->frame().data());
     }
 }
 BENCHMARK(BM_present_page_zoom2);
@@ -129,7 +130,7 @@ void map_frame(benchmark::State& state, bool all_on_screen) {
         for (const auto& [nx, ny] : npcs) vn::draw_sprite(s.video, s.sprites, 0, s.slots, 0, nx - cx, ny - cy, 1, 1);
         vn::draw_map(s.video, x, y, 2, 1);
         vn::show_page(s.video, 1);
-        benchmark::DoNotOptimize(s.shown->frame.data());
+        benchmark::DoNotOptimize(s.shown->page.data());
     }
 }
 

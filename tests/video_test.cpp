@@ -41,7 +41,7 @@ TEST(VideoOptions, WindowSizeFollowsTheTable) {
         EXPECT_EQ(shown.mode.height, c.height) << what;
         EXPECT_EQ(shown.mode.offset, c.offset) << what;
         EXPECT_EQ(shown.mode.zoom, c.zoom) << what;
-        EXPECT_EQ(shown.frame.size(), static_cast<std::size_t>(c.width * c.height));
+        EXPECT_EQ(shown.frame().size(), static_cast<std::size_t>(c.width * c.height));
     }
 }
 
@@ -136,7 +136,7 @@ TEST(VideoPresent, ZoomAndBorderRows) {
     page[1] = 6;
     page[199 * 320 + 319] = 5;
     vn::show_page(video, 0);
-    auto at = [&](int x, int y) { return shown.frame[static_cast<std::size_t>(y * 640 + x)]; };
+    auto at = [&](int x, int y) { return shown.frame()[static_cast<std::size_t>(y * 640 + x)]; };
     for (int y : {0, 39, 440, 479}) EXPECT_EQ(at(0, y), 0u) << y;
     for (int y : {40, 41}) {
         EXPECT_EQ(at(0, y), 0xFC0000u);
@@ -148,6 +148,29 @@ TEST(VideoPresent, ZoomAndBorderRows) {
     EXPECT_EQ(at(639, 439), 0xFC0000u);
     EXPECT_EQ(at(638, 438), 0xFC0000u);
     EXPECT_EQ(at(637, 439), 0u);
+}
+
+// The picture read after each change shows that change: a page presented
+// after a read, and new colours after that.
+TEST(VideoPresent, PictureFollowsEveryPresentAndPalette) {
+    Video video;
+    vn::HeadlessVideo& shown = vntest::open_headless(video);
+    vn::ColourArray colours{};
+    colours[3 * 1] = 63;  // colour 1 red
+    colours[3 * 2 + 1] = 63;  // colour 2 green
+    vn::set_palette(video, colours);
+    auto page = vn::page_memory(video, 1);
+    page[0] = 1;
+    vn::show_page(video, 1);
+    EXPECT_EQ(shown.frame()[0], 0xFC0000u);
+    page[0] = 2;
+    vn::show_page(video, 1);
+    EXPECT_EQ(shown.frame()[0], 0x00FC00u);
+    EXPECT_EQ(shown.frame()[641], 0x00FC00u);
+    colours[3 * 2 + 1] = 0;
+    colours[3 * 2 + 2] = 63;  // colour 2 blue
+    vn::set_palette(video, colours);
+    EXPECT_EQ(shown.frame()[0], 0x0000FCu);
 }
 
 TEST(VideoPalette, SetPalettePacksAndAppliesAtDepth8) {
@@ -177,7 +200,7 @@ TEST(VideoPalette, DeepWindowsAlsoFollowAtOnce) {
     vn::set_palette(video, colours);
     EXPECT_EQ(shown.presents, 0);
     EXPECT_EQ(shown.colours()[0], 0xFC0000u);
-    EXPECT_EQ(shown.frame[0], 0xFC0000u);
+    EXPECT_EQ(shown.frame()[0], 0xFC0000u);
 }
 
 struct CountingClock {

@@ -35,10 +35,10 @@ void convert_page(std::span<const uint8_t, kPageBytes> page, const ColourTable& 
 
 bool HeadlessVideo::open(const WindowMode& m) {
     mode = m;
-    frame.assign(static_cast<std::size_t>(mode.width) * static_cast<std::size_t>(mode.height), 0);
+    frame_.assign(static_cast<std::size_t>(mode.width) * static_cast<std::size_t>(mode.height), 0);
     opened = true;
     ++opens;
-    redraw();
+    frame_stale_ = true;
     return true;
 }
 
@@ -46,20 +46,23 @@ void HeadlessVideo::present(std::span<const uint8_t, kPageBytes> p, const Colour
     std::copy(p.begin(), p.end(), page.begin());
     colours_ = c;
     ++presents;
-    redraw();
+    frame_stale_ = true;
 }
 
 void HeadlessVideo::set_colours(const ColourTable& c) {
     colours_ = c;
-    redraw();
+    frame_stale_ = true;
 }
 
-void HeadlessVideo::redraw() {
-    if (!opened) return;
+const std::vector<uint32_t>& HeadlessVideo::frame() const {
+    if (!frame_stale_) return frame_;
+    frame_stale_ = false;
     int zoom = mode.zoom == 1 ? 1 : 2;
     // The picture must fit the frame; a mode that does not leave it black.
-    if (mode.width < kPageWidth * zoom || mode.offset < 0 || mode.height < mode.offset + kPageHeight * zoom) return;
-    convert_page(page, colours_, zoom, mode.offset, frame.data(), mode.width);
+    if (!opened || mode.width < kPageWidth * zoom || mode.offset < 0 || mode.height < mode.offset + kPageHeight * zoom)
+        return frame_;
+    convert_page(page, colours_, zoom, mode.offset, frame_.data(), mode.width);
+    return frame_;
 }
 
 }  // namespace vn

@@ -56,7 +56,9 @@ void convert_page(std::span<const uint8_t, kPageBytes> page, const ColourTable& 
                   uint32_t* frame, int pitch);
 
 // Keeps everything in memory: the last presented page, the colours, and the
-// converted window picture (black outside the picture).
+// window picture (black outside the picture). Nothing but a reader needs
+// the picture, so it is converted from the page and the colours only when
+// it is read.
 class HeadlessVideo final : public VideoBackend {
 public:
     bool open(const WindowMode& mode) override;
@@ -66,17 +68,20 @@ public:
     void set_caption(const std::string& text) override { caption = text; }
     void set_fullscreen(bool on) override { mode.fullscreen = on; }
 
+    // mode.width x mode.height window pixels as the window shows them now.
+    const std::vector<uint32_t>& frame() const;
+
     WindowMode mode;
     bool opened = false;
     int opens = 0;       // how often the window was (re-)created
     int presents = 0;    // pages presented
     std::array<uint8_t, kPageBytes> page{};  // the last presented page
-    std::vector<uint32_t> frame;             // mode.width x mode.height window pixels
     std::string caption;
 
 private:
     ColourTable colours_{};
-    void redraw();
+    mutable std::vector<uint32_t> frame_;
+    mutable bool frame_stale_ = false;  // page or colours changed since frame_ was converted
 };
 
 }  // namespace vn

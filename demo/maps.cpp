@@ -297,7 +297,7 @@ gamekit::MapDefinition town() {
     defs[kNpcOpenChest] = object(kChestOpen);
     defs[kNpcOpenChest].appear_tag1 = kTagChestOpened;
     defs[kNpcGate] = object(kGate);
-    defs[kNpcGate].appear_tag1 = -kTagChestOpened;
+    defs[kNpcGate].appear_tag1 = -kTagHasKey;  // the gate stands until the party holds the key
     defs[kNpcCoin] = object(kCoin);
     defs[kNpcCoin].movement = 8;
     defs[kNpcCoin].activation = 2;

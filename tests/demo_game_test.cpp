@@ -206,7 +206,7 @@ TEST_F(DemoLumps, TownFolkAndThingsBehaveAsDesigned) {
     EXPECT_EQ(word(demo::kNpcChest, vn::kNpcItem), demo::kOldKey + 1);
     EXPECT_EQ(word(demo::kNpcChest, vn::kNpcOneTime), demo::kChestUse);
     EXPECT_EQ(word(demo::kNpcOpenChest, vn::kNpcAppearTag1), demo::kTagChestOpened);
-    EXPECT_EQ(word(demo::kNpcGate, vn::kNpcAppearTag1), -demo::kTagChestOpened);
+    EXPECT_EQ(word(demo::kNpcGate, vn::kNpcAppearTag1), -demo::kTagHasKey);
     EXPECT_EQ(word(demo::kNpcCoin, vn::kNpcActivation), vn::kActivateStepOn);
     EXPECT_EQ(word(demo::kNpcCoin, vn::kNpcItem), demo::kSilverCoin + 1);
     EXPECT_EQ(word(demo::kNpcCoin, vn::kNpcOneTime), demo::kCoinUse);

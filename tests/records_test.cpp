@@ -16,19 +16,7 @@
 
 using namespace vn;
 using gamekit::Bytes;
-
-namespace {
-
-struct ErrorRecorder {
-    std::vector<std::string> messages;
-    ErrorScreenHandler old;
-    ErrorRecorder() {
-        old = set_error_screen_handler([this](const std::string& m) { messages.push_back(m); });
-    }
-    ~ErrorRecorder() { set_error_screen_handler(old); }
-};
-
-}  // namespace
+using vntest::ErrorRecorder;
 
 TEST(Records, WordsAreSignedLittleEndian) {
     vntest::TempDir dir;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/records.hpp"
+#include "platform/unique_fd.hpp"
 #include "startup/debug_log.hpp"
 
 namespace vn {
@@ -53,18 +54,6 @@ bool safe_lump_name(const std::string& name) {
         if (c == '/' || c == '\\' || is_control(c)) return false;
     return true;
 }
-
-// An open file descriptor, closed on every way out.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    explicit operator bool() const { return fd >= 0; }
-};
 
 // Opens a regular file for reading; anything else (a directory, a pipe, a
 // device) counts as not openable. Gives the file's length.

@@ -29,7 +29,9 @@ gamekit::Glyphs font_glyphs() {
     return glyphs;
 }
 
-std::vector<gamekit::Hero> heroes() {
+}  // namespace
+
+std::vector<gamekit::Hero> demo_heroes() {
     struct Sheet {
         const char* name;
         int walkabout;
@@ -48,6 +50,7 @@ std::vector<gamekit::Hero> heroes() {
         h.walk_picture = s.walkabout;
         h.walk_palette = s.walkabout;
         h.start_level = 1;
+        h.default_weapon = kWoodSword;
         h.stat(0, s.hp0, s.hp99).stat(1, s.mp0, s.mp99).stat(2, s.strength0, s.strength99);
         for (int k = 3; k < 12; ++k) h.stat(k, 5, 120);
         out.push_back(h);
@@ -55,8 +58,15 @@ std::vector<gamekit::Hero> heroes() {
     return out;
 }
 
+namespace {
+
 std::vector<gamekit::Item> items() {
     std::vector<gamekit::Item> out(kItemCount);
+    out[kWoodSword].name = "Wood Swd";
+    out[kWoodSword].description = "Every hero's first sword.";
+    out[kWoodSword].slot = gamekit::EquipSlot::weapon;
+    out[kWoodSword].value = 5;
+    for (int h = 0; h < kHeroCount; ++h) out[kWoodSword].equippable_by(h);
     out[kOldKey].name = "Old Key";
     out[kOldKey].description = "It opens the gate of Willowby.";
     out[kOldKey].use_kind = 2;
@@ -89,7 +99,7 @@ gamekit::Kit demo_kit() {
 
     gamekit::add_maps(kit, demo_maps());
 
-    kit.add_game(".dt0", gamekit::hero_lump(heroes()));
+    kit.add_game(".dt0", gamekit::hero_lump(demo_heroes()));
     kit.add_game(".itm", gamekit::item_lump(items()));
     kit.add_game(".tmn", gamekit::tag_names_lump({
                              {kTagHasKey, "Has the old key"},

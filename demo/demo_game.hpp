@@ -3,7 +3,10 @@
 // a chest with the key to the town gate, and the meadows beyond.
 #include <string>
 
+#include <vector>
+
 #include "gamekit/gamekit.hpp"
+#include "gamekit/party.hpp"
 
 namespace demo {
 
@@ -14,6 +17,9 @@ constexpr const char* kDescription = "A small town, a crate and a key";
 // The general data words the demo sets.
 constexpr int kHeroCount = 4;
 constexpr int kStartGold = 20;
+
+// The heroes, Ash first (he starts the game alone).
+std::vector<gamekit::Hero> demo_heroes();
 
 gamekit::Kit demo_kit();
 

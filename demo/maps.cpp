@@ -36,7 +36,7 @@ constexpr const char* kTown[] = {
     "%.HHHHH..HHHHH.=.......HHHHHH..%",
     "%.f.=.f..f.=.f.=.......f.=.f..T%",
     "%...======================.....%",
-    "%;T.......L:r:::q:L......T..T..%",
+    "%;T........L:r:::q:L......T.T..%",
     "%;.........:k:::::k:.....ggg...%",
     "%.....=====::::F::::=====ggg...%",
     "%..........:::::::::.....ggg...%",
@@ -55,7 +55,6 @@ constexpr const char* kTown[] = {
     "%%%%%%%%%%%%%%%G%%%%%%%%%%%%%%%%",
 };
 
-constexpr int kTownWidth = 32, kTownHeight = 24;
 constexpr int kFieldWidth = 48, kFieldHeight = 32;
 
 bool path_like(char c) { return c == '=' || c == ':' || c == 'b' || c == 'G'; }
@@ -285,6 +284,7 @@ gamekit::MapDefinition town() {
     defs[kNpcGuard] = npc(kGuard, 2, 2);
     defs[kNpcElder] = npc(kElder, 0, 2);
     defs[kNpcBaker] = npc(kBaker, 1, 1);
+    defs[kNpcBaker].item = kApple + 1;  // an apple for everyone who asks
     defs[kNpcChild] = npc(kChild, 3, 4);
     defs[kNpcCat] = npc(kCat, 7, 4);
     defs[kNpcHen] = npc(kHen, 5, 2);
@@ -297,7 +297,7 @@ gamekit::MapDefinition town() {
     defs[kNpcOpenChest] = object(kChestOpen);
     defs[kNpcOpenChest].appear_tag1 = kTagChestOpened;
     defs[kNpcGate] = object(kGate);
-    defs[kNpcGate].appear_tag1 = -kTagHasKey;
+    defs[kNpcGate].appear_tag1 = -kTagHasKey;  // the gate stands until the party holds the key
     defs[kNpcCoin] = object(kCoin);
     defs[kNpcCoin].movement = 8;
     defs[kNpcCoin].activation = 2;
@@ -408,9 +408,9 @@ gamekit::MapDefinition field() {
     map.tiles = m.tiles();
     map.pass = m.pass();
 
-    map.definitions = {npc(kSheep, 1, 2), npc(kSlime, 6, 2), npc(kRabbit, 7, 4), npc(kWanderer, 4, 2)};
+    map.definitions = {npc(kSheep, 1, 2), npc(kSlime, 6, 2), npc(kRabbit, 7, 4), npc(kWanderer, 4, 2), npc(kDog, 1, 4)};
     map.npcs = {
-        {28, 12, 0, 2}, {31, 14, 0, 3}, {26, 10, 0, 1}, {40, 18, 1, 3}, {20, 11, 2, 2}, {2, 16, 3, 1},
+        {28, 12, 0, 2}, {31, 14, 0, 3}, {26, 10, 0, 1}, {40, 18, 1, 3}, {20, 11, 2, 2}, {2, 16, 3, 1}, {24, 13, 4, 3},
     };
     map.doors = {{kFieldGateX, kFieldGateY}};
     map.doorlinks = {{0, 0, kTownMap}};

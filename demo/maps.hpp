@@ -21,14 +21,12 @@ constexpr int kCrateX = 25, kCrateY = 9;    // in the opening of the fenced gard
 constexpr int kChestX = 27, kChestY = 8;    // in the garden's far corner
 constexpr int kCoinX = 20, kCoinY = 10;     // lying in the street
 constexpr int kGateX = 15, kGateY = 23;     // in the south wall, a door to the meadows
-constexpr int kFountainX = 15, kFountainY = 9;
-constexpr int kBogX = 26, kBogY = 20;       // the top-left tile of the harmful bog
 
 // Where the town gate stands in the meadows (a door back to town).
 constexpr int kFieldGateX = 10, kFieldGateY = 5;
 
 // Items, numbered as in the ".itm" lump.
-enum Item : int { kOldKey = 0, kSilverCoin = 1, kApple = 2, kItemCount };
+enum Item : int { kWoodSword = 0, kOldKey, kSilverCoin, kApple, kItemCount };
 
 // Tags of the game.
 constexpr int kTagHasKey = 2;        // the party carries the old key

@@ -33,16 +33,17 @@ const std::vector<Voice>& title_voices() {
     return voices;
 }
 
-// "Willowby Jig": in G, 6/8, steps of an eighth note.
+// "Willowby Jig": in G, 6/8, steps of an eighth note (a BAM song sounds
+// every note at the one loudness of 96).
 const std::vector<Voice>& town_voices() {
     static const std::vector<Voice> voices = {
-        {0, 72, 0,  // clarinet
+        {0, 72, 96,  // clarinet
          "D5 B4 G4 B4 D5 G5 | F#5:2 E5 D5:3 | E5 C5 A4 C5 E5 A5 | G5:2 F#5 E5:3 | "
          "D5 B4 G4 B4 D5 G5 | A5:2 G5 F#5 E5 D5 | C5 E5 A4 D5 F#5 A4 | G4:6"},
-        {1, 24, 0,  // guitar: the offbeats
+        {1, 24, 96,  // guitar: the offbeats
          "r B3:2 r D4:2 | r A3:2 r F#3:2 | r C4:2 r E4:2 | r B3:2 r G3:2 | "
          "r B3:2 r D4:2 | r C4:2 r F#3:2 | r C4:2 r F#3:2 | r B3:2 D4:3"},
-        {2, 33, 0,  // bass
+        {2, 33, 96,  // bass
          "G2:3 D3:3 | D3:3 B2:3 | A2:3 E3:3 | E2:3 B2:3 | G2:3 D3:3 | D3:3 A2:3 | D3:3 F#3:3 | G2:6"},
     };
     return voices;
@@ -175,9 +176,17 @@ std::vector<Note> parse_voice(const std::string& notes) {
     return out;
 }
 
-gamekit::Bytes title_song() { return midi_song(title_voices(), 48, 600000); }
-gamekit::Bytes town_song() { return bam_song(town_voices(), 12); }
-gamekit::Bytes field_song() { return midi_song(field_voices(), 48, 750000); }
+const std::vector<Voice>& song_voices(Song song) {
+    switch (song) {
+        case kTitleSong: return title_voices();
+        case kTownSong: return town_voices();
+        default: return field_voices();
+    }
+}
+
+gamekit::Bytes title_song() { return midi_song(title_voices(), kMidiTicksPerStep, 600000); }
+gamekit::Bytes town_song() { return bam_song(town_voices(), kBamTicksPerStep); }
+gamekit::Bytes field_song() { return midi_song(field_voices(), kMidiTicksPerStep, 750000); }
 
 std::vector<std::string> song_names() { return {"Morning over Willowby", "Willowby Jig", "Greenwold"}; }
 

@@ -30,9 +30,18 @@ struct Note {
 };
 std::vector<Note> parse_voice(const std::string& notes);
 
-gamekit::Bytes title_song();  // "song0.mid"
-gamekit::Bytes town_song();   // "song1.bam"
-gamekit::Bytes field_song();  // "song2.mid"
+// The voices of a song.
+const std::vector<Voice>& song_voices(Song song);
+
+// The song files: "song0.mid", "song1.bam" and "song2.mid".
+gamekit::Bytes title_song();
+gamekit::Bytes town_song();
+gamekit::Bytes field_song();
 std::vector<std::string> song_names();
+
+// Steps of an eighth note in the files: MIDI ticks (of 96 a quarter) and
+// BAM ticks.
+constexpr int kMidiTicksPerStep = 48;
+constexpr int kBamTicksPerStep = 12;
 
 }  // namespace demo

@@ -332,6 +332,56 @@ std::vector<gamekit::Pixels> coin() {
 
 // ---- animals -------------------------------------------------------------------
 
+// Pixel art for a picture: '.' see-through, C body, S body shade, L body
+// light, d ear (shade), e eye, n nose, t tail.
+Canvas from_art(const std::vector<const char*>& rows) {
+    Canvas c(kFrame, kFrame);
+    for (int y = 0; y < kFrame && y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < kFrame && rows[static_cast<std::size_t>(y)][x]; ++x) {
+            switch (rows[static_cast<std::size_t>(y)][x]) {
+                case 'C':
+                case 't': c.set(x, y, kCloth); break;
+                case 'S':
+                case 'd': c.set(x, y, kClothShade); break;
+                case 'L': c.set(x, y, kClothLight); break;
+                case 'e': c.set(x, y, kEyes); break;
+                case 'n': c.set(x, y, kAccent); break;
+                default: break;
+            }
+        }
+    return c;
+}
+
+std::vector<gamekit::Pixels> dog() {
+    const std::vector<const char*> side[2] = {
+        {"", "", "", "", "", "............dd", "...........dCCC", "...........CCeCC", ".t.........CCCCLLn",
+         ".t.........CCCCLL", "..t..CCCCCCCCCC", "...CCCCCCCCCCCC", "...CCCCCCCCCCC", "...SSSSSSSSSSS",
+         "...S.S.....S.S", "...S.S.....S.S", "...S.S.....S.S", "..SS.SS...SS.SS"},
+        {"", "", "", "", "", "............dd", "...........dCCC", "...........CCeCC", "t..........CCCCLLn",
+         ".t.........CCCCLL", "..t..CCCCCCCCCC", "...CCCCCCCCCCCC", "...CCCCCCCCCCC", "...SSSSSSSSSSS",
+         "....SS.....SS", "....SS.....SS", "....SS.....SS", "...SSS....SSS"},
+    };
+    const std::vector<const char*> front = {
+        "", "", "", "", "......dd....dd", "......dCCCCCCd", ".......CCCCCC", ".......CeCCeC", ".......CLLLLC",
+        "........LnnL", "........CCCC", ".......CCCCCC", "......CCCCCCCC", "......CCCCCCCC", "......CSSSSSSC",
+        "......S.S..S.S", "......S.S..S.S", "......S.S..S.S", ".....SS.SS.SS.SS"};
+    const std::vector<const char*> back = {
+        "", "", "", "", "......dd....dd", "......dCCCCCCd", ".......CCCCCC", ".......CCCCCC", ".......CCCCCC",
+        "........CCCC", "........CCCC...t", ".......CCCCCC.t", "......CCCCCCCCt", "......CCCCCCCC",
+        "......CSSSSSSC", "......S.S..S.S", "......S.S..S.S", "......S.S..S.S", ".....SS.SS.SS.SS"};
+    std::vector<gamekit::Pixels> frames;
+    for (int d = 0; d < 4; ++d)
+        for (int f = 0; f < 2; ++f) {
+            Canvas c = from_art(d == kUp ? back : d == kDown ? front : side[f]);
+            if ((d == kUp || d == kDown) && f == 1)
+                for (int x = 0; x < 10; ++x) c.set(x, 18, 0);  // one pair of paws lifted
+            c.outline(kInk);
+            if (d == kLeft) c = c.flipped();
+            frames.push_back(c.pixels);
+        }
+    return frames;
+}
+
 // A four-legged animal seen from the side (facing right), with the body's
 // colours, walking frame f.
 Canvas quadruped_side(int f, int body_w, int body_h, int head, bool long_tail, bool ears_up) {
@@ -608,7 +658,7 @@ std::vector<std::vector<gamekit::Pixels>> walkabout_sets() {
     sets[kChestClosed] = same_frames(chest(false));
     sets[kChestOpen] = same_frames(chest(true));
     sets[kGate] = same_frames(gate());
-    sets[kDog] = quadruped(12, 7, 7, true, false);
+    sets[kDog] = dog();
     sets[kCat] = quadruped(10, 6, 6, true, true);
     sets[kHen] = hen();
     sets[kSheep] = sheep();

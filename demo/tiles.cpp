@@ -30,18 +30,16 @@ void grass(Canvas& c, uint32_t seed, int tufts) {
     }
 }
 
-// Long meadow grass, darker, its blades leaning in the wind.
+// Long meadow grass: the lawn with tall blades standing in it, so that a
+// patch of it fades into the grass around.
 void tall_grass(Canvas& c, uint32_t seed) {
     Dice d(seed);
-    c.rect(0, 0, kT, kT, shade(kGreen, 6));
-    for (int y = 0; y < kT; ++y)
-        for (int x = 0; x < kT; ++x)
-            if (d.roll(100) < 20) c.set(x, y, shade(kGreen, 5));
-    for (int i = 0; i < 22; ++i) {
-        int x = d.roll(kT), y = 3 + d.roll(kT - 3);
-        int h = 2 + d.roll(3);
-        for (int k = 0; k < h; ++k) c.set(x + (k > 1 ? 1 : 0), y - k, shade(kGreen, 8 + k));
-        c.set(x, y + 1, shade(kGreen, 3));
+    grass(c, seed, 0);
+    for (int i = 0; i < 26; ++i) {
+        int x = d.roll(kT), y = 4 + d.roll(kT - 4);
+        int h = 3 + d.roll(3);
+        c.set(x, y, shade(kGreen, 4));
+        for (int k = 1; k <= h; ++k) c.set(x + (k > 2 ? (i % 2 ? 1 : -1) : 0), y - k, shade(kGreen, k == h ? 11 : 9));
     }
 }
 
@@ -55,7 +53,7 @@ void flowers(Canvas& c, uint32_t seed, int petal, int centre, int count, int swa
         c.set(fx, y - 1, petal);
         c.set(fx - 1, y, petal);
         c.set(fx + 1, y, petal);
-        c.set(fx, y + 1 - (sway != 0 ? 1 : 0) + 0, petal);
+        if (sway == 0) c.set(fx, y + 1, petal);
         c.set(fx, y, centre);
     }
 }

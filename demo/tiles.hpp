@@ -83,7 +83,6 @@ enum AnimatedTile : int {
 };
 
 constexpr int kWaterFrameCount = 3;
-constexpr int kAnimatedFrameCount = 4;
 
 std::vector<gamekit::Pixels> tileset_tiles();
 gamekit::TileAnimation tile_animation();

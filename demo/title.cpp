@@ -85,20 +85,25 @@ void town_on_hill(Canvas& c) {
     for (const House& h : kHouses) {
         c.rect(h.x, h.y, h.w, h.h, shade(kSand, 12));
         c.rect(h.x, h.y + h.h - 2, h.w, 2, shade(kSand, 9));
-        for (int j = 0; j < 9; ++j) c.hline(h.x - 2 + j, h.y - 9 + j, h.w + 4 - 2 * j < 2 ? 2 : h.w + 4 - 2 * j, shade(kRoof, j < 2 ? 10 : 8));
-        for (int j = 0; j < 9; ++j) c.set(h.x - 2 + j, h.y - 9 + j + 0, shade(kRoof, 5));
+        // A roof that widens from its ridge down to the eaves.
+        const int rise = (h.w + 4) / 2;
+        for (int j = 0; j < rise; ++j) {
+            int half = j + 1;
+            c.hline(h.x + h.w / 2 - half, h.y - rise + j, 2 * half, shade(kRoof, j == rise - 1 ? 5 : 8));
+            c.set(h.x + h.w / 2 - half, h.y - rise + j, shade(kRoof, 11));
+        }
         c.rect(h.x + 3, h.y + 3, 3, 3, shade(kGold, 12));
         if (h.w > 14) c.rect(h.x + h.w - 7, h.y + 3, 3, 3, shade(kGold, 12));
     }
     // The bell tower.
-    c.rect(176, 70, 12, 38, shade(kStone, 10));
-    c.rect(176, 70, 3, 38, shade(kStone, 13));
-    c.rect(185, 70, 3, 38, shade(kStone, 7));
-    for (int j = 0; j < 14; ++j) c.hline(174 + j / 2, 56 + j, 16 - j, shade(kRoof, 7));
-    c.rect(180, 76, 4, 6, shade(kBlue, 3));
-    c.set(181, 78, shade(kGold, 13));
-    c.vline(182, 50, 6, shade(kGrey, 4));
-    c.hline(180, 52, 5, shade(kGrey, 4));
+    c.rect(176, 78, 12, 30, shade(kStone, 10));
+    c.rect(176, 78, 3, 30, shade(kStone, 13));
+    c.rect(185, 78, 3, 30, shade(kStone, 7));
+    for (int j = 0; j < 14; ++j) c.hline(182 - (j + 2) / 2, 64 + j, 2 * ((j + 2) / 2), shade(kRoof, j < 4 ? 9 : 7));
+    c.rect(180, 82, 4, 6, shade(kBlue, 3));
+    c.set(181, 84, shade(kGold, 13));
+    c.vline(181, 59, 5, shade(kGrey, 4));
+    c.hline(179, 60, 5, shade(kGrey, 4));
     // Trees around the hill.
     static constexpr int kTrees[][2] = {{118, 104}, {126, 100}, {250, 102}, {258, 106}, {150, 106}};
     for (const auto& t : kTrees) {
@@ -186,7 +191,7 @@ gamekit::Pixels title_backdrop() {
     const std::string name = "WILLOWBY";
     big_text(c, name, (kW - text_width(name, 4)) / 2, 12, 4, kGold, shade(kWood, 2), true);
     const std::string line = "The Crate and the Key";
-    big_text(c, line, (kW - text_width(line, 1)) / 2, 52, 1, kGrey, shade(kBlue, 2), true);
+    big_text(c, line, (kW - text_width(line, 1)) / 2, 47, 1, kGrey, shade(kBlue, 2), true);
     const std::string prompt = "Press Enter to begin";
     big_text(c, prompt, (kW - text_width(prompt, 1)) / 2, 184, 1, kGrey, shade(kGrey, 1), true);
     return c.pixels;

@@ -12,18 +12,12 @@
 #include <string>
 
 #include "game.hpp"
+#include "map_pack.hpp"
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
 #include "menus/party.hpp"
 #include "startup/error_screen.hpp"
-
-namespace {
-
-const std::array<std::string, 10> kLumps = {"game.t05", "game.p05", "game.e05", "game.l05", "game.n05",
-                                            "game.d05", "game.map", "game.mn",  "game.dox", "game.tap"};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string ws = "/tmp/vornavel-fuzz-map-" + std::to_string(getpid());
@@ -31,19 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          std::filesystem::create_directories(ws), true);
     (void)ready;
 
-    size_t at = 2 * kLumps.size();
-    for (size_t k = 0; k < kLumps.size(); ++k) {
-        std::string path = ws + "/" + kLumps[k];
-        std::remove(path.c_str());
-        int length = 2 * k + 1 < size ? data[2 * k] | (data[2 * k + 1] << 8) : 0xFFFF;
-        if (length == 0xFFFF) continue;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) continue;
-        size_t n = at < size ? std::min<size_t>(static_cast<size_t>(length), size - at) : 0;
-        if (n) std::fwrite(data + at, 1, n, f);
-        std::fclose(f);
-        at += n;
-    }
+    mappack::write_map_pack(ws, data, size);
 
     auto owned = std::make_unique<vn::Game>();
     vn::Game& game = *owned;

@@ -1,23 +1,12 @@
 #include "gamekit/map.hpp"
+#include "map_pack.hpp"
 #include "seeds.hpp"
 
 using gamekit::Bytes;
+using mappack::pack;
 using seeds::Seeds;
 
 namespace {
-
-// A map pack as the map target reads it: ten 16-bit lengths (0xFFFF leaves
-// that lump out), then the lumps' bytes in the same order.
-Bytes pack(const std::vector<Bytes>& lumps) {
-    Bytes out;
-    for (std::size_t k = 0; k < 10; ++k) {
-        int n = k < lumps.size() ? static_cast<int>(lumps[k].size()) : 0xFFFF;
-        out.push_back(static_cast<uint8_t>(n & 0xFF));
-        out.push_back(static_cast<uint8_t>((n >> 8) & 0xFF));
-    }
-    for (const Bytes& b : lumps) out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
 
 Seeds map_seeds() {
     gamekit::Grid tiles(16, 10, 1);

@@ -2,24 +2,14 @@
 // animated ranges and their patterns, NPCs of every definition and beyond,
 // each edge mode, and damaged sizes.
 #include "gamekit/map.hpp"
+#include "map_pack.hpp"
 #include "seeds.hpp"
 
 using gamekit::Bytes;
+using mappack::pack;
 using seeds::Seeds;
 
 namespace {
-
-// Ten 16-bit lengths (0xFFFF leaves that lump out), then the lumps' bytes.
-Bytes pack(const std::vector<Bytes>& lumps) {
-    Bytes out;
-    for (std::size_t k = 0; k < 10; ++k) {
-        int n = k < lumps.size() ? static_cast<int>(lumps[k].size()) : 0xFFFF;
-        out.push_back(static_cast<uint8_t>(n & 0xFF));
-        out.push_back(static_cast<uint8_t>((n >> 8) & 0xFF));
-    }
-    for (const Bytes& b : lumps) out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
 
 // Record 5 of a lump of `record_bytes` records.
 Bytes record5(const std::vector<int>& words, std::size_t record_bytes) {

@@ -98,6 +98,16 @@ TEST(Archive, ManyLargeLumpsArriveWhole) {
     }
 }
 
+TEST(Archive, ALumpNamedAgainReplacesTheEarlierOne) {
+    // The earlier lump is big enough to be copied beside the reading; the
+    // later one of the same name must still be what the file holds.
+    Unlump u;
+    const Bytes later = text_bytes("the later lump");
+    u.run(gamekit::archive_bytes({{"A.BIN", Bytes(3000000, 1)}, {"A.BIN", later}, {"B.BIN", Bytes(200000, 3)}}));
+    EXPECT_EQ(u.lump("a.bin"), later);
+    EXPECT_EQ(u.lump("b.bin"), Bytes(200000, 3));
+}
+
 TEST(Archive, EmptyOrMissingArchiveExtractsNothingSilently) {
     Unlump u;
     EXPECT_TRUE(u.run({}).empty());

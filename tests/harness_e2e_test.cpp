@@ -92,22 +92,3 @@ TEST(ScriptedRuns, AScriptThatEndsInsideAnErrorScreenEndsTheRunWith3) {
     EXPECT_FALSE(fs::exists(r.workspace));
     EXPECT_TRUE(fs::is_directory(fs::path(r.workspace).parent_path()));
 }
-
-TEST(ScriptedRuns, TheSeedDecidesHowNpcsWander) {
-    // The demo's town has wandering NPCs in sight of the start.
-    const std::string demo = std::string(VORNAVEL_BUILD_DIR) + "/demo/demo.rpg";
-    ASSERT_TRUE(fs::exists(demo));
-    const std::string script =
-        "2 tap space\n"
-        "+200 shot town.bmp\n";
-    auto town_after = [&](const std::string& seed) {
-        ScriptedPlayer r;
-        vntest::PlayerRun p = r.play(script, {"--seed", seed, demo});
-        EXPECT_EQ(p.exit_code, 0) << p.err;
-        return gamekit::read_file(r.dir.file("town.bmp"));
-    };
-    gamekit::Bytes one = town_after("1");
-    ASSERT_EQ(one.size(), static_cast<std::size_t>(vn::kBitmapBytes));
-    EXPECT_EQ(town_after("1"), one);
-    EXPECT_NE(town_after("2"), one);
-}

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "alloc_count.hpp"
 
 #include "gamekit/party.hpp"
 #include "menus/interface.hpp"
@@ -72,6 +75,25 @@ TEST(InterfaceStrings, DefaultsLengthsAndLimits) {
     cut.put_length(3, 9, "abc");
     gamekit::write_file(prefix + ".stt", cut.bytes(37));
     EXPECT_EQ(read_interface_string(prefix, 3, "x", 10), "abc");
+}
+
+TEST(InterfaceStrings, AHugeLumpIsNotReadWhole) {
+    // A damaged 3 GB lump (sparse on disk): only the record asked for is read.
+    vntest::TempDir dir;
+    const std::string prefix = dir.file("game");
+    gamekit::InterfaceStrings stt;
+    stt.put(0, "HP").put(60, "Goods");
+    gamekit::write_file(prefix + ".stt", stt.bytes());
+    ASSERT_EQ(truncate((prefix + ".stt").c_str(), 3'000'000'000LL), 0);
+    NameTable names;
+    vntest::start_counting_allocations();
+    std::string goods = interface_string(prefix, 60);
+    std::string late = read_interface_string(prefix, 200'000'000, "dflt", 10);
+    load_name_table(prefix, names);
+    EXPECT_LE(vntest::stop_counting_allocations(), 64u * 1024);
+    EXPECT_EQ(goods, "Goods");
+    EXPECT_EQ(late, "");  // inside the lump, a length of 0
+    EXPECT_EQ(names[0], "HP");
 }
 
 TEST(InterfaceStrings, TheTableKnowsEveryDefault) {

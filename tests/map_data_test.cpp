@@ -14,17 +14,9 @@
 
 using namespace vn;
 using gamekit::Bytes;
+using vntest::ErrorRecorder;
 
 namespace {
-
-struct ErrorRecorder {
-    std::vector<std::string> messages;
-    ErrorScreenHandler old;
-    ErrorRecorder() {
-        old = set_error_screen_handler([this](const std::string& m) { messages.push_back(m); });
-    }
-    ~ErrorRecorder() { set_error_screen_handler(old); }
-};
 
 GameFiles files_in(const std::string& workspace) { return GameFiles{"", workspace, "game", workspace + "/game"}; }
 

@@ -53,11 +53,7 @@ struct MapFixture {
     void start() {
         new_game_setup(game);
         game.map_mode.entry.current_map = game.gen[kGenStartMap];
-        add_hero(game.party, game.files.prefix, 1, 0);
-        prepare_map(game);
-        game.program.fade_in_countdown = 1;
-        game.movement.forced_arrival = true;
-        step_party(game);
+        start_new_game(game);
     }
     bool frame() { return map_mode_frame(game, clock); }
     // A key pressed for one frame and released in the next.
@@ -563,6 +559,28 @@ TEST(WordEditor, NumberRule) {
         for (int k : c.pressed) f.keys->release(k);
         update_keys(f.game.input);
     }
+}
+
+TEST(TitleLoop, ANewGameReadsTheTagTablesSoTagsFollowTheParty) {
+    gamekit::Kit kit = kit_with(plain_map(16, 10));
+    gamekit::Hero leader;
+    leader.name = "Ash";
+    leader.tags = {10, 11, 12, 13};  // in party, alive, leader, active
+    gamekit::Item key;
+    key.name = "Key";
+    key.tags = {20, 21, 22, 23};  // have, in inventory, equipped, equipped in the active party
+    kit.add_game(".dt0", gamekit::hero_lump({leader}));
+    kit.add_game(".itm", gamekit::item_lump({gamekit::Item{}, key}));  // item 0 is the default weapon
+    MapFixture f(kit);
+    f.start();
+    Game& g = f.game;
+    for (int tag : {10, 12, 13}) EXPECT_EQ(read_tag(g.tags, tag), 1) << tag;
+    EXPECT_EQ(read_tag(g.tags, 20), 0);
+    int item = 2;  // item 1, the key
+    get_item(g.party, g.files.prefix, item, 1);
+    refresh_item_tags(g.party, g.tags);
+    EXPECT_EQ(read_tag(g.tags, 20), 1);
+    EXPECT_EQ(read_tag(g.tags, 21), 1);
 }
 
 TEST(TitleLoop, NewGameSetupAndReset) {

@@ -2,7 +2,12 @@
 
 #include <array>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "alloc_count.hpp"
 #include "platform/records.hpp"
@@ -11,19 +16,7 @@
 
 using namespace vn;
 using gamekit::Bytes;
-
-namespace {
-
-struct ErrorRecorder {
-    std::vector<std::string> messages;
-    ErrorScreenHandler old;
-    ErrorRecorder() {
-        old = set_error_screen_handler([this](const std::string& m) { messages.push_back(m); });
-    }
-    ~ErrorRecorder() { set_error_screen_handler(old); }
-};
-
-}  // namespace
+using vntest::ErrorRecorder;
 
 TEST(Records, WordsAreSignedLittleEndian) {
     vntest::TempDir dir;
@@ -186,4 +179,27 @@ TEST(Helpers, ClampWrapAndPaths) {
     EXPECT_EQ(strip_extension("/games/quest.rpg"), "/games/quest");
     EXPECT_EQ(strip_extension("/g/v1.2/quest"), "/g/v1.2/quest");
     EXPECT_EQ(file_name_part("/games/quest.rpg"), "quest.rpg");
+}
+
+TEST(Helpers, CopyFileCopiesPlainFilesOnly) {
+    vntest::TempDir dir;
+    gamekit::write_file(dir.file("a.bin"), Bytes(40000, 5));
+    EXPECT_TRUE(copy_file(dir.file("a.bin"), dir.file("b.bin")));
+    EXPECT_EQ(gamekit::read_file(dir.file("b.bin")), Bytes(40000, 5));
+    EXPECT_FALSE(copy_file(dir.file("none.bin"), dir.file("c.bin")));
+    EXPECT_FALSE(file_exists(dir.file("c.bin")));
+
+    // A directory or a pipe is no file to copy; a pipe must not make the
+    // copy wait for a writer.
+    ::mkdir(dir.file("d").c_str(), 0700);
+    EXPECT_FALSE(copy_file(dir.file("d"), dir.file("e.bin")));
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    auto copied = std::async(std::launch::async, [&] { return copy_file(dir.file("pipe"), dir.file("f.bin")); });
+    if (copied.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        ADD_FAILURE() << "copy_file waits on a pipe";
+        ::close(::open(dir.file("pipe").c_str(), O_WRONLY));  // lets it go
+    }
+    EXPECT_FALSE(copied.get());
+    EXPECT_FALSE(file_exists(dir.file("e.bin")));
+    EXPECT_FALSE(file_exists(dir.file("f.bin")));
 }

@@ -228,6 +228,38 @@ TEST(PlayerStartUp, UnpackedDirectoryIsPlayedFromACopy) {
     EXPECT_FALSE(fs::exists(run.workspace));
 }
 
+TEST(PlayerStartUp, TheSeedChoosesTheRandomSequence) {
+    // A wandering NPC on the starting map: where it has gone after some
+    // frames depends on the random sequence, which --seed chooses.
+    auto wander_game = [] {
+        gamekit::Kit kit = title_game();
+        gamekit::MapDefinition start;
+        start.tiles = gamekit::Grid(16, 10);
+        gamekit::NpcDefinition wanderer;
+        wanderer.movement = 1;
+        start.definitions = {wanderer};
+        for (int i = 0; i < 6; ++i) start.npcs.push_back(gamekit::NpcPlacement{2 + 2 * i, 2 + i % 3, 0, 2, 0});
+        gamekit::add_maps(kit, {start});
+        kit.add_game(".pt4", gamekit::sprite_sets(4, {std::vector<gamekit::Pixels>(8, gamekit::Pixels(400, 1))}));
+        kit.add_game(".pal", gamekit::palettes16({gamekit::Palette16{0, 15}}));
+        return kit;
+    };
+    auto shot_with = [&](const std::string& seed) {
+        PlayerDir run;
+        wander_game().write_archive(run.dir.file("quest.rpg"));
+        gamekit::write_file(run.dir.file("input.txt"), gamekit::text_bytes("3 tap space\n+150 shot npc.bmp\n"));
+        vntest::PlayerRun r = vntest::run_player_in(
+            run.dir.path(), {"--headless", "--input", run.dir.file("input.txt"), "--seed", seed, "quest.rpg"},
+            {{"TEMP", run.temp}, {"TMP", run.temp}, {"TMPDIR", run.temp}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return gamekit::read_file(run.dir.file("npc.bmp"));
+    };
+    const gamekit::Bytes one = shot_with("1");
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(vn::kBitmapBytes));
+    EXPECT_EQ(shot_with("1"), one);
+    EXPECT_NE(shot_with("2"), one);
+}
+
 TEST(PlayerStartUp, OtherEndsOfARun) {
     {
         // Esc in the browser ends the program without a game.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamekit/gamekit.hpp"
+#include "startup/error_screen.hpp"
 
 namespace vntest {
 
@@ -32,6 +33,19 @@ public:
 private:
     std::string path_;
     std::string old_cwd_;
+};
+
+// Records the messages of every error screen shown while it lives, in
+// place of the screen.
+struct ErrorRecorder {
+    std::vector<std::string> messages;
+    vn::ErrorScreenHandler old;
+    ErrorRecorder() {
+        old = vn::set_error_screen_handler([this](const std::string& m) { messages.push_back(m); });
+    }
+    ~ErrorRecorder() { vn::set_error_screen_handler(old); }
+    ErrorRecorder(const ErrorRecorder&) = delete;
+    ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 };
 
 inline std::string read_text(const std::string& path) {

@@ -4,7 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
-if [ -f build/demo/demo.rpg ]; then
-  exec build/vornavel "$@" build/demo/demo.rpg
-fi
-exec build/vornavel --help
+exec build/vornavel "$@" build/demo/demo.rpg

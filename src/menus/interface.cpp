@@ -1,5 +1,6 @@
 #include "menus/interface.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -112,31 +113,36 @@ constexpr InterfaceStringInfo kStrings[] = {
     {159, "minutes", 10},
 };
 
-// The whole ".stt" lump; false when it cannot be opened. The lump is a few
-// kilobytes and read whole at every call (menus read it when they open).
-bool read_lump(const std::string& path, std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[4096];
-    std::size_t got;
-    bytes.clear();
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-    std::fclose(f);
-    return true;
-}
+// The ".stt" lump, open for reading; only the records asked for are read.
+struct SttLump {
+    std::FILE* f = nullptr;
+    long long size = 0;
+    explicit SttLump(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {
+        if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    }
+    ~SttLump() {
+        if (f) std::fclose(f);
+    }
+    SttLump(const SttLump&) = delete;
+    SttLump& operator=(const SttLump&) = delete;
+    explicit operator bool() const { return f != nullptr; }
 
-// The counted string at record n of the lump, at most `limit` characters.
-std::string counted_at(const std::string& lump, int n, int limit) {
-    std::size_t start = static_cast<std::size_t>(n) * kSttRecordBytes;
-    int length = smaller(static_cast<unsigned char>(lump[start]), larger(limit, 0));
-    std::size_t first = start + 1;
-    if (first >= lump.size()) return {};
-    return lump.substr(first, static_cast<std::size_t>(length));
-}
+    // True when record n starts inside the lump.
+    bool has_record(int n) const { return n >= 0 && static_cast<long long>(n) * kSttRecordBytes < size; }
 
-bool record_in(const std::string& lump, int n) {
-    return n >= 0 && static_cast<unsigned long long>(n) * kSttRecordBytes < lump.size();
-}
+    // The counted string at record n (which has_record), at most `limit`
+    // characters; characters past the lump's end are not there.
+    std::string counted_at(int n, int limit) {
+        const long long start = static_cast<long long>(n) * kSttRecordBytes;
+        unsigned char bytes[256] = {};
+        const int want = 1 + clamp(limit, 0, 255);
+        if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0) return {};
+        const std::size_t got = std::fread(bytes, 1, static_cast<std::size_t>(want), f);
+        if (got == 0) return {};
+        const std::size_t length = std::min<std::size_t>({bytes[0], static_cast<std::size_t>(want - 1), got - 1});
+        return std::string(reinterpret_cast<const char*>(bytes) + 1, length);
+    }
+};
 
 }  // namespace
 
@@ -148,9 +154,9 @@ int interface_colour(std::span<const int32_t> ui, int entry) {
 
 std::string read_interface_string(const std::string& lump_prefix, int n, const std::string& default_text,
                                   int limit) {
-    std::string lump;
-    if (!read_lump(lump_prefix + ".stt", lump) || !record_in(lump, n)) return default_text;
-    return counted_at(lump, n, limit);
+    SttLump lump(lump_prefix + ".stt");
+    if (!lump || !lump.has_record(n)) return default_text;
+    return lump.counted_at(n, limit);
 }
 
 const InterfaceStringInfo* interface_string_info(int n) {
@@ -167,10 +173,10 @@ std::string interface_string(const std::string& lump_prefix, int n) {
 
 void load_name_table(const std::string& lump_prefix, NameTable& names) {
     for (std::string& name : names) name.clear();
-    std::string lump;
-    if (!read_lump(lump_prefix + ".stt", lump)) return;
+    SttLump lump(lump_prefix + ".stt");
+    if (!lump) return;
     for (int n = 0; n < kNameTableStrings; ++n)
-        if (record_in(lump, n)) names[static_cast<std::size_t>(n)] = counted_at(lump, n, kNameLimit);
+        if (lump.has_record(n)) names[static_cast<std::size_t>(n)] = lump.counted_at(n, kNameLimit);
 }
 
 int stat_name_string(int stat) {

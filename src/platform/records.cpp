@@ -1,6 +1,8 @@
 #include "platform/records.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -16,6 +18,10 @@ namespace {
 struct File {
     std::FILE* f = nullptr;
     File(const std::string& path, const char* mode) : f(std::fopen(path.c_str(), mode)) {}
+    // Takes over an open descriptor for reading.
+    explicit File(int fd) : f(::fdopen(fd, "rb")) {
+        if (!f) ::close(fd);
+    }
     ~File() {
         if (f) std::fclose(f);
     }
@@ -237,7 +243,16 @@ bool dir_exists(const std::string& path) {
 }
 
 bool copy_file(const std::string& source, const std::string& destination) {
-    File in(source, "rb");
+    // Only a regular file can be copied: a directory is none, and opening a
+    // pipe (without O_NONBLOCK) would wait for a writer for ever.
+    int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    File in(fd);
     if (!in) return false;
     File out(destination, "wb");
     if (!out) return false;

@@ -112,7 +112,8 @@ bool file_exists(const std::string& path);
 // True when the path names a directory.
 bool dir_exists(const std::string& path);
 // Copies source to destination in chunks of 16000 bytes; nothing happens
-// when the source cannot be opened. Returns true when the copy was made.
+// when the source cannot be opened or is not a regular file (a directory,
+// a pipe). Returns true when the copy was made.
 bool copy_file(const std::string& source, const std::string& destination);
 // Everything before the last "." of the file name; unchanged without one.
 std::string strip_extension(const std::string& path);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/records.hpp"
+#include "platform/unique_fd.hpp"
 #include "startup/debug_log.hpp"
 
 namespace vn {
@@ -53,18 +54,6 @@ bool safe_lump_name(const std::string& name) {
         if (c == '/' || c == '\\' || is_control(c)) return false;
     return true;
 }
-
-// An open file descriptor, closed on every way out.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    explicit operator bool() const { return fd >= 0; }
-};
 
 // Opens a regular file for reading; anything else (a directory, a pipe, a
 // device) counts as not openable. Gives the file's length.
@@ -243,6 +232,13 @@ public:
         return true;
     }
 
+    // Waits until every handed-over lump is copied and closed.
+    void drain() {
+        if (!running_) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return count_ == 0 && busy_ == 0; });
+    }
+
 private:
     static constexpr std::size_t kQueuedLumps = 32;
     struct Job {
@@ -271,11 +267,16 @@ private:
             Job job = queue_[head_];
             head_ = (head_ + 1) % kQueuedLumps;
             --count_;
+            ++busy_;
             lock.unlock();
             room_.notify_one();
             uint64_t copied = 0;
             kernel_copy(in_, job.offset, job.out, job.size, copied);
             ::close(job.out);
+            lock.lock();
+            --busy_;
+            lock.unlock();
+            idle_.notify_all();
         }
     }
 
@@ -284,9 +285,9 @@ private:
     bool running_ = false;
     std::array<std::thread, 2> threads_;
     std::mutex mutex_;
-    std::condition_variable ready_, room_;
+    std::condition_variable ready_, room_, idle_;
     std::array<Job, kQueuedLumps> queue_{};
-    std::size_t head_ = 0, count_ = 0;
+    std::size_t head_ = 0, count_ = 0, busy_ = 0;
     bool closing_ = false;
 };
 
@@ -361,8 +362,14 @@ void unlump_archive(const std::string& archive, const std::string& pattern, cons
             return;
         }
         if (lump_name_matches(name, wanted)) {
-            int out = dir ? ::openat(dir.fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644)
-                          : -1;
+            constexpr int kCreate = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+            int out = dir ? ::openat(dir.fd, name.c_str(), kCreate | O_EXCL, 0644) : -1;
+            if (out < 0 && dir && errno == EEXIST) {
+                // A name met again (or a file already there): the earlier
+                // copy into it must be done before the file starts over.
+                pool.drain();
+                out = ::openat(dir.fd, name.c_str(), kCreate | O_TRUNC, 0644);
+            }
             if (out < 0) return;
             uint64_t n = std::min<uint64_t>(size, reader.left());
             if (n > reader.buffered_count() && !single && pool.submit(out, reader.position(), n)) {

@@ -69,6 +69,20 @@ void reset_game_state(Game& game) {
     load_master_palette(prefix, game.video.master);
 }
 
+void start_new_game(Game& game) {
+    clear_page(game.video, 0);
+    clear_page(game.video, 1);
+    add_hero(game.party, game.files.prefix, 1, 0);
+
+    prepare_map(game);
+    load_tag_tables(game.party, game.files.prefix, game.gen);
+    refresh_hero_tags(game.party, game.tags);
+    refresh_item_tags(game.party, game.tags);
+    game.program.fade_in_countdown = 1;
+    game.movement.forced_arrival = true;
+    step_party(game);
+}
+
 void run_title_loop(Game& game, Clock& clock) {
     Program& program = game.program;
     for (;;) {
@@ -83,16 +97,7 @@ void run_title_loop(Game& game, Clock& clock) {
         stop_song(game.audio);
         fade_out(game.video, clock, 0, 0, 0);
 
-        clear_page(game.video, 0);
-        clear_page(game.video, 1);
-        add_hero(game.party, game.files.prefix, 1, 0);
-
-        prepare_map(game);
-        refresh_hero_tags(game.party, game.tags);
-        refresh_item_tags(game.party, game.tags);
-        program.fade_in_countdown = 1;
-        game.movement.forced_arrival = true;
-        step_party(game);
+        start_new_game(game);
         run_map_mode(game, clock);
 
         reset_game_state(game);

@@ -11,28 +11,13 @@
 #include <cstdlib>
 
 #include "platform/records.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace vn {
 
 namespace {
 
 constexpr const char* kLockFile = "lockfile.tmp";
-
-// An open file descriptor, closed when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int release() {
-        int f = fd;
-        fd = -1;
-        return f;
-    }
-};
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

@@ -123,6 +123,18 @@ bool visible_part(const Video& video, long long w, long long h, int x, int y, Vi
     return v.i0 < v.i1 && v.j0 < v.j1;
 }
 
+// sizeof(T) pixels of a picture over the page: where the mask is 0xFF the
+// picture's colour, elsewhere the page's own.
+template <typename T>
+void blend(uint8_t* out, const uint8_t* colours, const uint8_t* mask) {
+    T o, c, m;
+    std::memcpy(&o, out, sizeof o);
+    std::memcpy(&c, colours, sizeof c);
+    std::memcpy(&m, mask, sizeof m);
+    o = static_cast<T>((o & ~m) | c);
+    std::memcpy(out, &o, sizeof o);
+}
+
 void draw_sprite_at(Video& video, std::span<const int32_t> buffer, int index, std::span<const int32_t> palettes,
                     int palette_offset, int x, int y, int page, int transparent, bool flipped) {
     uint8_t* p = target(video, page);
@@ -409,20 +421,6 @@ void expand_sprite(std::span<const int32_t> buffer, int index, std::span<const i
         picture.mask[at] = drawn ? 0xFF : 0;
     }
 }
-
-namespace {
-// sizeof(T) pixels of a picture over the page: where the mask is 0xFF the
-// picture's colour, elsewhere the page's own.
-template <typename T>
-void blend(uint8_t* out, const uint8_t* colours, const uint8_t* mask) {
-    T o, c, m;
-    std::memcpy(&o, out, sizeof o);
-    std::memcpy(&c, colours, sizeof c);
-    std::memcpy(&m, mask, sizeof m);
-    o = static_cast<T>((o & ~m) | c);
-    std::memcpy(out, &o, sizeof o);
-}
-}  // namespace
 
 void draw_sprite_picture(Video& video, const SpritePicture& picture, int x, int y, int page) {
     uint8_t* p = target(video, page);

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need on a Debian machine.
-# Does nothing when everything is already there.
+# Installs what building and playing need on a Debian machine; with the
+# argument "tests" also what the tests of a real window need (an X server
+# without a screen and a key typist). Does nothing when everything is
+# already there.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont)
+if [ "${1:-}" = tests ]; then packages+=(xvfb xauth xdotool); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,7 +5,7 @@
 # whole suite in the normal build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh tests
 tools/build.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAVEL_SANITIZE=ON \
   -DVORNAVEL_BENCH=OFF >/dev/null

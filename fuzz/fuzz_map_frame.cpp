@@ -45,17 +45,11 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string ws = "/tmp/vornavel-fuzz-map-frame-" + std::to_string(getpid());
-    static bool ready = (vn::set_error_screen_handler([](const std::string&) {}),
-                         std::filesystem::create_directories(ws), true);
-    (void)ready;
-
+    const std::string& ws = mappack::fuzz_workspace("fuzz-map-frame");
     mappack::write_map_pack(ws, data, size);
 
-    auto owned = std::make_unique<vn::Game>();
+    std::unique_ptr<vn::Game> owned = mappack::map_pack_game(ws);
     vn::Game& game = *owned;
-    game.files = {"", ws, "game", ws + "/game"};
-    game.gen[vn::kGenVersion] = 6;
     game.video.backend = std::make_unique<vn::HeadlessVideo>();
     vn::open_video(game.video);
     game.input.backend = std::make_unique<HeldSpace>();

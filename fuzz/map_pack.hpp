@@ -2,12 +2,19 @@
 // A map pack: the input of the map fuzz targets. Ten 16-bit lengths (0xFFFF
 // leaves that lump out) for "t", "p", "e", "l", "n", "d", ".map", ".mn",
 // ".dox" and ".tap" of map 5, followed by their bytes in that order.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game.hpp"
+#include "startup/error_screen.hpp"
 
 namespace mappack {
 
@@ -29,6 +36,32 @@ inline void write_map_pack(const std::string& workspace, const uint8_t* data, si
         std::fclose(f);
         at += n;
     }
+}
+
+// A working directory of this process for one target, made once and
+// removed when the process ends; error screens are silenced for the run.
+inline const std::string& fuzz_workspace(const std::string& target) {
+    struct Workspace {
+        std::string dir;
+        explicit Workspace(std::string d) : dir(std::move(d)) {
+            vn::set_error_screen_handler([](const std::string&) {});
+            std::filesystem::create_directories(dir);
+        }
+        ~Workspace() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static const Workspace ws("/tmp/vornavel-" + target + "-" + std::to_string(getpid()));
+    return ws.dir;
+}
+
+// A fresh game whose files are the pack's lumps in the workspace.
+inline std::unique_ptr<vn::Game> map_pack_game(const std::string& workspace) {
+    auto game = std::make_unique<vn::Game>();
+    game->files = {"", workspace, "game", workspace + "/game"};
+    game->gen[vn::kGenVersion] = 6;
+    return game;
 }
 
 // A pack of the given lumps; lumps beyond them are left out.

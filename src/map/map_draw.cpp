@@ -249,13 +249,7 @@ void draw_map_frame(Game& game, int page) {
     }
     print_outlined(video, ui, view.displayed_value, 0, 190, interface_colour(ui, kUiText), page);
 
-    if (game.tags.display.on) {
-        const Input& in = game.input;
-        tag_display_keys(game.tags, key_value(in, kScanKpMinus) > 1 || key_value(in, kScanMinus) > 1,
-                         key_value(in, kScanKpPlus) > 1 || key_value(in, kScanEquals) > 1,
-                         key_value(in, kScanCtrl) > 0);
-        draw_tag_display_lines(video, ui, game.tags, game.files.prefix, page);
-    }
+    if (game.tags.display.on) draw_tag_display(game.input, video, ui, game.tags, game.files.prefix, page);
 }
 
 int map_screen_scale(int width, int height) {

@@ -21,12 +21,6 @@ int random_below(Rng& rng, int n) {
     return static_cast<int>(std::floor(random_unit(rng) * n));
 }
 
-int random_int(Rng& rng, int low, int high) {
-    if (high <= low) return low;
-    long long span = static_cast<long long>(high) - low + 1;
-    return static_cast<int>(low + static_cast<long long>(std::floor(random_unit(rng) * static_cast<double>(span))));
-}
-
 int random_range(Rng& rng, int base, int percent) {
     // Halves round to the even neighbour (the default rounding mode).
     double spread = std::nearbyint(base / 100.0 * percent);

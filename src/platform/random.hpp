@@ -15,8 +15,6 @@ struct Rng {
 double random_unit(Rng& rng);
 // floor(random_unit * n): 0 .. n - 1; 0 when n is 0 or less.
 int random_below(Rng& rng, int n);
-// A uniform integer in low .. high (both included); low when high < low.
-int random_int(Rng& rng, int low, int high);
 // spread = nearest(base / 100 * percent); floor(random * 2 * spread) +
 // base - spread: for base and percent above 0 a value in
 // base - spread .. base + spread - 1.

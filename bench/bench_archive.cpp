@@ -8,7 +8,7 @@
 
 #include "gamekit/gamekit.hpp"
 #include "ratio.hpp"
-#include "startup/archive.hpp"
+#include "core/archive.hpp"
 
 namespace {
 

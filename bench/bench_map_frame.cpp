@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
@@ -17,8 +17,8 @@
 #include "platform/backend/video_backend.hpp"
 #include "platform/clock.hpp"
 #include "ratio.hpp"
-#include "startup/game_data.hpp"
-#include "startup/game_run.hpp"
+#include "game/game_data.hpp"
+#include "game/game_run.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/archive.hpp"
+#include "core/archive.hpp"
 
 namespace fs = std::filesystem;
 

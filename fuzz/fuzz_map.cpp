@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "map_pack.hpp"
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
-#include "menus/party.hpp"
-#include "startup/error_screen.hpp"
+#include "world/party.hpp"
+#include "core/error_screen.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& ws = mappack::fuzz_workspace("fuzz-map");

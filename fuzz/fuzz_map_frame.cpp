@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "map_pack.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
@@ -22,7 +22,7 @@
 #include "platform/backend/input_backend.hpp"
 #include "platform/backend/video_backend.hpp"
 #include "platform/clock.hpp"
-#include "startup/error_screen.hpp"
+#include "core/error_screen.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "menus/interface.hpp"
-#include "menus/party.hpp"
-#include "script/tags.hpp"
+#include "world/interface.hpp"
+#include "world/party.hpp"
+#include "world/tags.hpp"
 
 namespace {
 

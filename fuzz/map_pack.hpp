@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game.hpp"
-#include "startup/error_screen.hpp"
+#include "game/game.hpp"
+#include "core/error_screen.hpp"
 
 namespace mappack {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "startup/options.hpp"
-#include "startup/startup.hpp"
+#include "game/options.hpp"
+#include "game/startup.hpp"
 
 int main(int argc, char** argv) {
     vn::RunOptions options;

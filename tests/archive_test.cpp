@@ -1,4 +1,4 @@
-#include "startup/archive.hpp"
+#include "core/archive.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "gamekit/audio.hpp"
 #include "platform/audio.hpp"
 #include "test_util.hpp"

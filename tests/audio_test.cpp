@@ -6,10 +6,10 @@
 #include <set>
 #include <thread>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "gamekit/audio.hpp"
 #include "platform/audio.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

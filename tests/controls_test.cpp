@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "input_fakes.hpp"
-#include "platform/controls.hpp"
+#include "world/controls.hpp"
 #include "platform/joystick.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "run_util.hpp"
 #include "test_util.hpp"
 

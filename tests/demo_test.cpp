@@ -22,7 +22,7 @@
 #include "demo/tiles.hpp"
 #include "demo/title.hpp"
 #include "gamekit/gamekit.hpp"
-#include "menus/party.hpp"
+#include "world/party.hpp"
 #include "platform/text.hpp"
 #include "player_run.hpp"
 #include "test_util.hpp"

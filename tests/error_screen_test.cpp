@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "platform/backend/headless_input.hpp"
 #include "platform/graphics.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "run_util.hpp"
-#include "startup/error_report.hpp"
-#include "startup/harness.hpp"
+#include "core/error_report.hpp"
+#include "game/harness.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

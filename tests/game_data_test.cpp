@@ -6,9 +6,9 @@
 #include "gamekit/browse.hpp"
 #include "gamekit/gamekit.hpp"
 #include "gamekit/graphics.hpp"
-#include "game.hpp"
-#include "startup/error_screen.hpp"
-#include "startup/game_data.hpp"
+#include "game/game.hpp"
+#include "core/error_screen.hpp"
+#include "game/game_data.hpp"
 #include "test_util.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/backend/headless_input.hpp"
 #include "platform/input.hpp"
 #include "platform/input_script.hpp"
-#include "startup/options.hpp"
+#include "game/options.hpp"
 #include "player_run.hpp"
 #include "test_util.hpp"
 

@@ -4,7 +4,7 @@
 #include "alloc_count.hpp"
 
 #include "gamekit/party.hpp"
-#include "menus/interface.hpp"
+#include "world/interface.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

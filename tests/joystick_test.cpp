@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "input_fakes.hpp"
 #include "platform/joystick.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "platform/video.hpp"
 #include "test_util.hpp"
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "gamekit/map.hpp"
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
-#include "platform/records.hpp"
-#include "startup/error_screen.hpp"
+#include "core/records.hpp"
+#include "core/error_screen.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

@@ -15,7 +15,7 @@
 #include "gamekit/map_game.hpp"
 #include "map/map_data.hpp"
 #include "map_picture.hpp"
-#include "menus/interface.hpp"
+#include "world/interface.hpp"
 #include "platform/video.hpp"
 #include "player_run.hpp"
 #include "test_util.hpp"

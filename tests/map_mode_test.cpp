@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "alloc_count.hpp"
-#include "game.hpp"
+#include "game/game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
@@ -19,8 +19,8 @@
 #include "map/map_mode.hpp"
 #include "map_picture.hpp"
 #include "platform/video.hpp"
-#include "startup/game_data.hpp"
-#include "startup/game_run.hpp"
+#include "game/game_data.hpp"
+#include "game/game_run.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

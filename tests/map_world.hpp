@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
-#include "menus/party.hpp"
+#include "world/party.hpp"
 #include "platform/random.hpp"
-#include "script/tags.hpp"
-#include "startup/general_data.hpp"
+#include "world/tags.hpp"
+#include "core/general_data.hpp"
 
 namespace vntest {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "input_fakes.hpp"
 #include "menu_helpers.hpp"
-#include "menus/interface.hpp"
-#include "menus/menu.hpp"
+#include "world/interface.hpp"
+#include "world/menu.hpp"
 #include "platform/graphics.hpp"
 #include "platform/text.hpp"
 #include "test_util.hpp"

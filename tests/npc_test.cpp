@@ -4,8 +4,8 @@
 
 #include "map/npc.hpp"
 #include "map_world.hpp"
-#include "menus/party.hpp"
-#include "script/tags.hpp"
+#include "world/party.hpp"
+#include "world/tags.hpp"
 
 using namespace vn;
 using vntest::World;

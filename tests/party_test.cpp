@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gamekit/party.hpp"
-#include "menus/party.hpp"
-#include "platform/records.hpp"
+#include "world/party.hpp"
+#include "core/records.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

@@ -12,10 +12,10 @@
 #include "gamekit/graphics.hpp"
 #include "gamekit/map.hpp"
 #include "platform/graphics.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "platform/text.hpp"
 #include "player_run.hpp"
-#include "startup/workspace.hpp"
+#include "core/workspace.hpp"
 #include "test_util.hpp"
 
 namespace {

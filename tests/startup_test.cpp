@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "gamekit/gamekit.hpp"
-#include "startup/command_line.hpp"
-#include "startup/game_choice.hpp"
-#include "platform/records.hpp"
-#include "startup/workspace.hpp"
+#include "game/command_line.hpp"
+#include "game/game_choice.hpp"
+#include "core/records.hpp"
+#include "core/workspace.hpp"
 #include "test_util.hpp"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "gamekit/party.hpp"
 #include "input_fakes.hpp"
 #include "menu_helpers.hpp"
-#include "menus/interface.hpp"
+#include "world/interface.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/text.hpp"
-#include "script/tag_display.hpp"
+#include "world/tag_display.hpp"
 #include "test_util.hpp"
 #include "video_helpers.hpp"
 

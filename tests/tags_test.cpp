@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "gamekit/party.hpp"
-#include "script/tags.hpp"
+#include "world/tags.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "gamekit/gamekit.hpp"
 #include "gamekit/graphics.hpp"
 #include "input_fakes.hpp"
-#include "startup/title_screen.hpp"
+#include "game/title_screen.hpp"
 #include "test_util.hpp"
 
 namespace {

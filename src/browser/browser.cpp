@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "game.hpp"
-#include "platform/controls.hpp"
+#include "game/game.hpp"
+#include "world/controls.hpp"
 #include "platform/input.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "platform/video.hpp"
-#include "version.hpp"
+#include "core/version.hpp"
 
 namespace vn {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/records.hpp"
-#include "startup/archive.hpp"
-#include "startup/game_choice.hpp"
+#include "core/records.hpp"
+#include "core/archive.hpp"
+#include "game/game_choice.hpp"
 
 namespace vn {
 

@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
-#include "game.hpp"
-#include "platform/records.hpp"
-#include "startup/error_screen.hpp"
+#include "game/game.hpp"
+#include "core/records.hpp"
+#include "core/error_screen.hpp"
 
 namespace vn {
 
@@ -19,8 +19,6 @@ constexpr int kBsaveHeader = 7;
 constexpr int kFoemapDataOffset = kBsaveHeader + 4;
 
 std::string oh_no(int map, const char* what) { return "Oh no! Map" + std::to_string(map) + what; }
-
-int32_t sign_extend16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/graphics.hpp"
-#include "startup/general_data.hpp"
+#include "core/general_data.hpp"
 
 namespace vn {
 

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <utility>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "map/map_data.hpp"
 #include "map/party_movement.hpp"
-#include "platform/controls.hpp"
+#include "world/controls.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/random.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
-#include "script/tag_display.hpp"
-#include "script/tags.hpp"
+#include "world/tag_display.hpp"
+#include "world/tags.hpp"
 
 namespace vn {
 

@@ -1,6 +1,6 @@
 #include "map/map_entry.hpp"
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "map/map_data.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_mode.hpp"

@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "map/map_data.hpp"
 #include "map/map_draw.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
-#include "menus/interface.hpp"
+#include "world/interface.hpp"
 #include "platform/audio.hpp"
-#include "platform/controls.hpp"
+#include "world/controls.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
-#include "script/tags.hpp"
+#include "world/tags.hpp"
 
 namespace vn {
 
@@ -84,7 +84,7 @@ enum EditorRow : int { kRowNumber = 0, kRowValue = 1, kRowBits = 2 };
 
 int toggle_bit(int value, int bit) {
     int word = (value & 0xFFFF) ^ (1 << bit);
-    return static_cast<int16_t>(static_cast<uint16_t>(word));
+    return sign_extend16(word);
 }
 
 // The bit a key of the bits row toggles, or -1.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game.hpp"
-#include "menus/party.hpp"
-#include "platform/records.hpp"
+#include "game/game.hpp"
+#include "world/party.hpp"
+#include "core/records.hpp"
 
 namespace vn {
 

@@ -7,8 +7,8 @@
 #include "map/map_data.hpp"
 #include "map/party_movement.hpp"
 #include "platform/random.hpp"
-#include "script/tags.hpp"
-#include "startup/general_data.hpp"
+#include "world/tags.hpp"
+#include "core/general_data.hpp"
 
 namespace vn {
 

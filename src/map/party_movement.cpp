@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "map/npc.hpp"
-#include "menus/party.hpp"
-#include "platform/records.hpp"
+#include "world/party.hpp"
+#include "core/records.hpp"
 #include "platform/video.hpp"
 
 namespace vn {

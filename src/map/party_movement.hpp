@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "map/map_data.hpp"
-#include "startup/general_data.hpp"
+#include "core/general_data.hpp"
 
 namespace vn {
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game.hpp"
+#include "game/game.hpp"
 #include "platform/bam.hpp"
-#include "platform/records.hpp"
-#include "startup/debug_log.hpp"
+#include "core/records.hpp"
+#include "platform/debug_log.hpp"
 
 namespace vn {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "startup/debug_log.hpp"
+#include "platform/debug_log.hpp"
 
 namespace vn {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "platform/video.hpp"
 
 namespace vn {
@@ -47,7 +47,7 @@ int packed_byte(std::span<const int32_t> array, long long c) {
     return c % 2 == 0 ? (w & 0xFF) : ((w >> 8) & 0xFF);
 }
 
-int32_t word_of(int high, int low) { return static_cast<int16_t>(static_cast<uint16_t>((high << 8) | low)); }
+int32_t word_of(int high, int low) { return sign_extend16((high << 8) | low); }
 
 long long floor_div(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 

@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "platform/clock.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "platform/video.hpp"
-#include "startup/game_choice.hpp"
+#include "game/game_choice.hpp"
 
 namespace vn {
 

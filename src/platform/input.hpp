@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/backend/input_backend.hpp"
-#include "startup/general_data.hpp"
+#include "core/general_data.hpp"
 
 namespace vn {
 

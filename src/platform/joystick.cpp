@@ -11,11 +11,11 @@
 #include <cmath>
 #include <limits>
 
-#include "game.hpp"
-#include "menus/interface.hpp"
+#include "game/game.hpp"
+#include "world/interface.hpp"
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
-#include "platform/records.hpp"
+#include "core/records.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
 

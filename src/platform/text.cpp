@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/video.hpp"
+#include "platform/utility.hpp"
 
 namespace vn {
 
@@ -232,7 +233,7 @@ Font make_builtin_font() {
                     if (block.rows[r][g * 9 + k] == '#') column |= 1 << r;
                 int32_t& word = font[static_cast<std::size_t>(4 * code + k / 2)];
                 int bits = k % 2 == 0 ? ((word & 0xFF00) | column) : ((word & 0xFF) | (column << 8));
-                word = static_cast<int16_t>(static_cast<uint16_t>(bits));
+                word = sign_extend16(bits);
             }
         }
     }

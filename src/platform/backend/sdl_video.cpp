@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "startup/debug_log.hpp"
+#include "platform/debug_log.hpp"
 
 namespace vn {
 

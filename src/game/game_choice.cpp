@@ -1,0 +1,74 @@
+#include "game/game_choice.hpp"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+
+#include "core/records.hpp"
+
+namespace vn {
+
+namespace {
+
+std::string with_slash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool iequals(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool ends_with_nocase(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (!iequals(s[s.size() - tail.size() + i], tail[i])) return false;
+    return true;
+}
+
+bool same_nocase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && ends_with_nocase(a, b);
+}
+
+std::string without_trailing_slashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+GameChoice choose_game(const GameSources& sources) {
+    std::string game = sources.game_argument;
+    if (!game.empty() && game[0] != '/') game = with_slash(sources.current_directory) + game;
+    if (ends_with_nocase(game, ".rpg") && file_exists(game)) return {game, true, false};
+    if (!sources.game_argument.empty() && dir_exists(game) && file_exists(with_slash(game) + "archinym.lmp"))
+        return {without_trailing_slashes(game), true, true};
+    if (!same_nocase(sources.base_name, "game")) {
+        std::string beside = with_slash(sources.executable_directory) + sources.base_name + ".rpg";
+        if (file_exists(beside)) return {beside, true, false};
+    }
+    std::string chosen = sources.browse ? sources.browse() : std::string();
+    if (chosen.empty()) return {};
+    if (dir_exists(chosen)) return {without_trailing_slashes(chosen), false, true};
+    return {chosen, false, false};
+}
+
+std::string program_base_name(const std::string& argument0) { return strip_extension(file_name_part(argument0)); }
+
+std::string executable_directory(const std::string& argument0) {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : argument0;
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return current_directory();
+    return path.substr(0, slash + 1);
+}
+
+std::string current_directory() {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return "/";
+    return with_slash(buf);
+}
+
+}  // namespace vn

@@ -1,0 +1,72 @@
+#include "platform/utility.hpp"
+
+#include "platform/debug_log.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+namespace vn {
+
+void set_frame_wait(FrameTimer& timer, Clock& clock, int milliseconds) {
+    timer.target = clock.now() + (milliseconds / 55) * 55 / 1000.0;
+    timer.set = true;
+}
+
+void frame_wait(FrameTimer& timer, Clock& clock) {
+    // A microsecond of slack: clock readings summed from 5 ms sleeps carry
+    // rounding errors that would otherwise cost a whole extra sleep.
+    while (clock.now() < timer.target - 1e-6) clock.sleep_ms(5);
+    if (timer.set)
+        timer.set = false;
+    else
+        debug_log("dowait called without setwait");
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool dir_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool copy_file(const std::string& source, const std::string& destination) {
+    // Only a regular file can be copied: a directory is none, and opening a
+    // pipe (without O_NONBLOCK) would wait for a writer for ever.
+    int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    StdioFile in(fd);
+    if (!in) return false;
+    StdioFile out(destination, "wb");
+    if (!out) return false;
+    char buf[16000];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, in.f)) > 0)
+        if (std::fwrite(buf, 1, got, out.f) != got) return false;
+    return true;
+}
+
+std::string strip_extension(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+std::string file_name_part(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace vn

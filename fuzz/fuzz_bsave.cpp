@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/records.hpp"
-#include "core/error_screen.hpp"
+#include "platform/records.hpp"
+#include "platform/error_screen.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/vornavel-fuzz-bsave-" + std::to_string(getpid());

@@ -17,7 +17,7 @@
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
 #include "world/party.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& ws = mappack::fuzz_workspace("fuzz-map");

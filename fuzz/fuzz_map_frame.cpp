@@ -22,7 +22,7 @@
 #include "platform/backend/input_backend.hpp"
 #include "platform/backend/video_backend.hpp"
 #include "platform/clock.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 
 namespace {
 

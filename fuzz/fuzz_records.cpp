@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/vornavel-fuzz-records-" + std::to_string(getpid());

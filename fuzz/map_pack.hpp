@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/game.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 
 namespace mappack {
 

@@ -9,7 +9,7 @@
 #include "game/game.hpp"
 #include "gamekit/audio.hpp"
 #include "platform/audio.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

@@ -5,7 +5,7 @@
 
 #include "gamekit/audio.hpp"
 #include "platform/bam.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

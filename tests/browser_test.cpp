@@ -4,7 +4,7 @@
 #include <map>
 
 #include "browser/browser_list.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "gamekit/browse.hpp"
 #include "gamekit/gamekit.hpp"
 #include "test_util.hpp"

@@ -7,7 +7,7 @@
 #include "input_fakes.hpp"
 #include "world/controls.hpp"
 #include "platform/joystick.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "run_util.hpp"
 #include "test_util.hpp"
 

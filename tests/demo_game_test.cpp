@@ -23,7 +23,7 @@
 #include "platform/bam.hpp"
 #include "platform/text.hpp"
 #include "core/archive.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 #include "game/game_data.hpp"
 #include "test_util.hpp"
 

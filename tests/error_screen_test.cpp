@@ -7,7 +7,7 @@
 #include "game/game.hpp"
 #include "platform/backend/headless_input.hpp"
 #include "platform/graphics.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "run_util.hpp"
 #include "core/error_report.hpp"
 #include "game/harness.hpp"

@@ -7,7 +7,7 @@
 #include "gamekit/gamekit.hpp"
 #include "gamekit/graphics.hpp"
 #include "game/game.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 #include "game/game_data.hpp"
 #include "test_util.hpp"
 

@@ -3,7 +3,7 @@
 #include "gamekit/graphics.hpp"
 #include "platform/graphics.hpp"
 #include "platform/video.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 #include "test_util.hpp"
 #include "video_helpers.hpp"
 

@@ -6,7 +6,7 @@
 #include "game/game.hpp"
 #include "input_fakes.hpp"
 #include "platform/joystick.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/video.hpp"
 #include "test_util.hpp"
 

@@ -8,8 +8,8 @@
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
-#include "core/records.hpp"
-#include "core/error_screen.hpp"
+#include "platform/records.hpp"
+#include "platform/error_screen.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

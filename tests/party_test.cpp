@@ -2,7 +2,7 @@
 
 #include "gamekit/party.hpp"
 #include "world/party.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

@@ -10,8 +10,8 @@
 #include <future>
 
 #include "alloc_count.hpp"
-#include "core/records.hpp"
-#include "core/error_screen.hpp"
+#include "platform/records.hpp"
+#include "platform/error_screen.hpp"
 #include "test_util.hpp"
 
 using namespace vn;

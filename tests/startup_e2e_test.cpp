@@ -12,7 +12,7 @@
 #include "gamekit/graphics.hpp"
 #include "gamekit/map.hpp"
 #include "platform/graphics.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/text.hpp"
 #include "player_run.hpp"
 #include "core/workspace.hpp"

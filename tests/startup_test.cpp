@@ -10,7 +10,7 @@
 #include "gamekit/gamekit.hpp"
 #include "game/command_line.hpp"
 #include "game/game_choice.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "core/workspace.hpp"
 #include "test_util.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gamekit/gamekit.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 
 namespace vntest {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "gamekit/graphics.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
 #include "test_util.hpp"

@@ -5,7 +5,7 @@
 #include "game/game.hpp"
 #include "world/controls.hpp"
 #include "platform/input.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/video.hpp"
 #include "core/version.hpp"
 

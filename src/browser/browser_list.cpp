@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "core/archive.hpp"
 #include "game/game_choice.hpp"
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/unique_fd.hpp"
 #include "platform/debug_log.hpp"
 

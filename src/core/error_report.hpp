@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 
 namespace vn {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace vn {

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <climits>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

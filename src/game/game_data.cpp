@@ -3,7 +3,7 @@
 #include <array>
 
 #include "browser/browser_list.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

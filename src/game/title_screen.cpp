@@ -5,7 +5,7 @@
 #include "game/game.hpp"
 #include "world/controls.hpp"
 #include "platform/joystick.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

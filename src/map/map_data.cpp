@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/game.hpp"
-#include "core/records.hpp"
-#include "core/error_screen.hpp"
+#include "platform/records.hpp"
+#include "platform/error_screen.hpp"
 
 namespace vn {
 

@@ -11,7 +11,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/random.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
 #include "world/tag_display.hpp"

@@ -10,7 +10,7 @@
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
 #include "platform/random.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

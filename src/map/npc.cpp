@@ -6,7 +6,7 @@
 
 #include "game/game.hpp"
 #include "world/party.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

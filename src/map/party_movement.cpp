@@ -7,7 +7,7 @@
 #include "game/game.hpp"
 #include "map/npc.hpp"
 #include "world/party.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/video.hpp"
 
 namespace vn {

@@ -11,7 +11,7 @@
 
 #include "game/game.hpp"
 #include "platform/bam.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/debug_log.hpp"
 
 namespace vn {

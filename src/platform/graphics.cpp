@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/video.hpp"
 
 namespace vn {

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/clock.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/video.hpp"
 #include "game/game_choice.hpp"
 

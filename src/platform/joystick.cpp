@@ -15,7 +15,7 @@
 #include "world/interface.hpp"
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
 

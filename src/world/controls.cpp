@@ -5,7 +5,7 @@
 #include "game/game.hpp"
 #include "platform/graphics.hpp"
 #include "platform/joystick.hpp"
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/video.hpp"
 
 namespace vn {

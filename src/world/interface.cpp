@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

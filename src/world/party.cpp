@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 namespace vn {
 

@@ -1,6 +1,6 @@
 #include "world/tags.hpp"
 
-#include "core/records.hpp"
+#include "platform/records.hpp"
 #include "platform/text.hpp"
 
 namespace vn {

@@ -1,4 +1,4 @@
-#include "core/records.hpp"
+#include "platform/records.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/debug_log.hpp"
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 
 namespace vn {
 

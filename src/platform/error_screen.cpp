@@ -1,4 +1,4 @@
-#include "core/error_screen.hpp"
+#include "platform/error_screen.hpp"
 
 #include <cstdio>
 

@@ -24,7 +24,8 @@ namespace {
 
 struct MapScene {
     std::string dir = gamekit::make_temp_dir("vnbench-map");
-    std::unique_ptr<vn::Game> owned = std::make_unique<vn::Game>();
+    std::unique_ptr<vn::Platform> platform = std::make_unique<vn::Platform>();
+    std::unique_ptr<vn::Game> owned = std::make_unique<vn::Game>(*platform);
     vn::Game& game = *owned;
     vn::VirtualClock clock;
 

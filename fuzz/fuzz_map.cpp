@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& ws = mappack::fuzz_workspace("fuzz-map");
     mappack::write_map_pack(ws, data, size);
 
-    std::unique_ptr<vn::Game> owned = mappack::map_pack_game(ws);
-    vn::Game& game = *owned;
+    mappack::PackGame owned = mappack::map_pack_game(ws);
+    vn::Game& game = *owned.game;
     const int map = 5;
     vn::MapState& m = game.map;
     vn::load_map_general(game.files, map, m);

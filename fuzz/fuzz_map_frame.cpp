@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& ws = mappack::fuzz_workspace("fuzz-map-frame");
     mappack::write_map_pack(ws, data, size);
 
-    std::unique_ptr<vn::Game> owned = mappack::map_pack_game(ws);
-    vn::Game& game = *owned;
+    mappack::PackGame owned = mappack::map_pack_game(ws);
+    vn::Game& game = *owned.game;
     game.video.backend = std::make_unique<vn::HeadlessVideo>();
     vn::open_video(game.video);
     game.input.backend = std::make_unique<HeldSpace>();

@@ -57,11 +57,16 @@ inline const std::string& fuzz_workspace(const std::string& target) {
 }
 
 // A fresh game whose files are the pack's lumps in the workspace.
-inline std::unique_ptr<vn::Game> map_pack_game(const std::string& workspace) {
-    auto game = std::make_unique<vn::Game>();
-    game->files = {"", workspace, "game", workspace + "/game"};
-    game->gen[vn::kGenVersion] = 6;
-    return game;
+struct PackGame {
+    std::unique_ptr<vn::Platform> platform = std::make_unique<vn::Platform>();
+    std::unique_ptr<vn::Game> game = std::make_unique<vn::Game>(*platform);
+};
+
+inline PackGame map_pack_game(const std::string& workspace) {
+    PackGame pack;
+    pack.game->files = {"", workspace, "game", workspace + "/game"};
+    pack.game->gen[vn::kGenVersion] = 6;
+    return pack;
 }
 
 // A pack of the given lumps; lumps beyond them are left out.

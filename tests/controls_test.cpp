@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "game_fixture.hpp"
+#include "platform/program_exit.hpp"
 #include "input_fakes.hpp"
 #include "world/controls.hpp"
 #include "platform/joystick.hpp"
 #include "platform/records.hpp"
-#include "run_util.hpp"
 #include "test_util.hpp"
 
 using namespace vn;
@@ -20,7 +21,8 @@ namespace {
 // snapshot.
 struct ControlsFixture {
     vntest::TempDir dir{"controls"};
-    Game game;
+    vntest::OwnGame own;
+    Game& game = own.game;
     HeadlessVideo* window = nullptr;
     FakeInput* keys = nullptr;
     VirtualClock clock;
@@ -102,42 +104,37 @@ TEST(Controls, NumLockBlocksControlsButNotF12OrAltEnter) {
     EXPECT_EQ(f.control(kControlCancel), 1);
 }
 
-TEST(Controls, EmergencyQuitAndTheCloseButtonEndTheProgram) {
-    vntest::TempDir dir;
+TEST(Controls, EmergencyQuitAndTheCloseButtonLeaveTheProgram) {
     struct Case {
         const char* what;
         std::vector<int> held;  // down before the frame
         int pressed;            // newly pressed in the frame (0: none)
         bool close;
-        int code;  // 100: the program went on
+        bool leaves;
     };
     const Case cases[] = {
-        {"Page Up + Page Down + Esc", {kScanPageUp, kScanPageDown}, kScanEsc, false, 42},
-        {"Esc held, then both page keys", {kScanEsc}, kScanPageUp, false, 100},
-        {"only Page Up + Esc", {kScanPageUp}, kScanEsc, false, 100},
-        {"the window's close button", {}, 0, true, 42},
+        {"Page Up + Page Down + Esc", {kScanPageUp, kScanPageDown}, kScanEsc, false, true},
+        {"Esc held, then both page keys", {kScanEsc}, kScanPageUp, false, false},
+        {"only Page Up + Esc", {kScanPageUp}, kScanEsc, false, false},
+        {"the window's close button", {}, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        vntest::Ended r = vntest::run_in_child([&] {
-            ControlsFixture f;
-            f.game.input.exit_program = [](int code) { std::exit(code + 42); };
-            for (int k : c.held) f.keys->press(k);
-            f.frame();
-            if (c.pressed) f.keys->press(c.pressed);
-            if (c.pressed == kScanPageUp) f.keys->press(kScanPageDown);
-            f.keys->close = c.close;
-            f.frame();
-        });
-        EXPECT_EQ(r.code, c.code);
-    }
-    // Without a game run to end, the program still ends with the code.
-    vntest::Ended r = vntest::run_in_child([] {
         ControlsFixture f;
-        f.keys->close = true;
+        for (int k : c.held) f.keys->press(k);
         f.frame();
-    });
-    EXPECT_EQ(r.code, 0);
+        if (c.pressed) f.keys->press(c.pressed);
+        if (c.pressed == kScanPageUp) f.keys->press(kScanPageDown);
+        f.keys->close = c.close;
+        int code = -1;
+        try {
+            f.frame();
+        } catch (const ProgramExit& exit) {
+            code = exit.code;
+            EXPECT_FALSE(exit.keep_workspace);
+        }
+        EXPECT_EQ(code, c.leaves ? 0 : -1);
+    }
 }
 
 TEST(Controls, CtrlJOpensTheCalibrationUnlessTextIsTyped) {

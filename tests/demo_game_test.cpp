@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "game_fixture.hpp"
 #include "demo/art.hpp"
 #include "demo/demo_game.hpp"
 #include "demo/maps.hpp"
@@ -73,12 +74,13 @@ protected:
 };
 
 TEST_F(DemoLumps, StartUpFindsPaletteFontGeneralDataAndName) {
-    auto game = std::make_unique<vn::Game>();
+    vntest::OwnGame own;
+    vn::Game* game = &own.game;
     game->files = files_;
     vn::load_game_data(*game);
     std::vector<int> colours = demo::master_colours();
     EXPECT_TRUE(std::equal(colours.begin(), colours.end(), game->video.master.begin()));
-    EXPECT_EQ(game->program.font, vn::builtin_font());
+    EXPECT_EQ(game->font, vn::builtin_font());
     const vn::GeneralData& gen = game->gen;
     EXPECT_EQ(gen[0], demo::kFieldMap);
     EXPECT_EQ(gen[2], demo::kTitleSong + 1);

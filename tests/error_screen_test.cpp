@@ -8,8 +8,10 @@
 #include "platform/backend/headless_input.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
+#include "game/run.hpp"
+#include "game_fixture.hpp"
 #include "run_util.hpp"
-#include "core/error_report.hpp"
+#include "world/error_report.hpp"
 #include "game/harness.hpp"
 #include "test_util.hpp"
 
@@ -21,17 +23,21 @@ namespace {
 // window, the input and the error screen, then `body`.
 vntest::Ended scripted_run(const std::string& script, const std::function<void(Game&, Clock&)>& body) {
     gamekit::write_file("script.txt", gamekit::text_bytes(script));
-    return vntest::run_in_child([&] {
-        RunOptions options;
-        if (take_long_options({"vornavel", "--headless", "--input", "script.txt"}, options, stdout, stderr) != -1)
-            std::exit(90);
-        Game game;
-        std::unique_ptr<Clock> clock = set_up_platform(game, options);
+    RunOptions options;
+    EXPECT_EQ(take_long_options({"vornavel", "--headless", "--input", "script.txt"}, options, stdout, stderr), -1);
+    Run run;
+    set_up_platform(run, options);
+    Game game(run.platform);
+    vntest::Ended ended = vntest::run_captured([&] {
         open_video(game.video);
         start_input(game.input, game.video);
-        install_error_screen(game, *clock);
-        body(game, *clock);
+        install_error_screen(game, *run.clock);
+        body(game, *run.clock);
     });
+    set_error_screen_handler(nullptr);
+    stop_input(game.input);
+    close_video(game.video);
+    return ended;
 }
 
 int pixel(const Video& v, int x, int y) { return page_memory(v, 0)[static_cast<std::size_t>(y * 320 + x)]; }
@@ -47,7 +53,8 @@ int count_in_rows(const Video& v, int y0, int y1, int colour, int x0 = 0, int x1
 }  // namespace
 
 TEST(ErrorScreen, Layout) {
-    Game game;
+    vntest::OwnGame own;
+    Game& game = own.game;
     auto backend = std::make_unique<HeadlessVideo>();
     HeadlessVideo& window = *backend;
     game.video.backend = std::move(backend);
@@ -100,11 +107,13 @@ TEST(ErrorScreen, AnyKeyGoesOnAndEscEndsTheProgram) {
     };
     vntest::Ended r = scripted_run(script, body);
     EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.keep_workspace);
     EXPECT_EQ(r.out, "went on 0\nfont missing from /w/quest\n");
     EXPECT_EQ(r.err, "");
 
     // The shots are the screens that were shown: the same as drawing them.
-    Game reference;
+    vntest::OwnGame own;
+    Game& reference = own.game;
     reference.video.backend = std::make_unique<HeadlessVideo>();
     open_video(reference.video);
     draw_error_screen(reference.video, reference.interface.colours, "master palette missing from /w/quest");
@@ -140,7 +149,8 @@ TEST(ErrorScreen, CloseButtonDoesNotLeaveItAndTheScriptEnds) {
 }
 
 TEST(ErrorScreen, MessageIsVisibleWhileFadedOut) {
-    Game game;
+    vntest::OwnGame own;
+    Game& game = own.game;
     game.video.backend = std::make_unique<HeadlessVideo>();
     open_video(game.video);
     for (std::size_t i = 0; i < 768; ++i) game.video.master[i] = 40;
@@ -159,17 +169,9 @@ TEST(ErrorScreen, MessageIsVisibleWhileFadedOut) {
     EXPECT_EQ(game.video.packed[7], 0u);
 }
 
-TEST(FatalErrorReport, LinesAndExitCode) {
+TEST(FatalErrorReport, Lines) {
     vntest::TempDir dir;
-    vntest::Ended r = vntest::run_in_child([] {
-        Game game;
-        game.video.backend = std::make_unique<HeadlessVideo>();
-        open_video(game.video);
-        game.program.executable_dir = "/opt/vornavel/";
-        game.program.argument0 = "./vornavel";
-        fatal_error_report(game, 13, [] { std::printf("game run closed\n"); });
-    });
-    EXPECT_EQ(r.code, 1);
+    vntest::Ended r = vntest::run_captured([] { fatal_error_report("/opt/vornavel/", "./vornavel", 13); });
     // Every line but the memory figure is fixed.
     std::size_t mem = r.out.find("Memory Info:");
     ASSERT_NE(mem, std::string::npos) << r.out;
@@ -178,7 +180,6 @@ TEST(FatalErrorReport, LinesAndExitCode) {
     EXPECT_FALSE(figure.empty());
     EXPECT_EQ(figure.find_first_not_of("0123456789"), std::string::npos) << figure;
     EXPECT_EQ(r.out.substr(0, mem),
-              "game run closed\n"
               "Please report this exact error message to the VORNAVEL player's issue tracker\n"
               "Be sure to describe in detail what you were doing when it happened\n"
               "\n"

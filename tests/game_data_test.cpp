@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game_fixture.hpp"
 #include "gamekit/browse.hpp"
 #include "gamekit/gamekit.hpp"
 #include "gamekit/graphics.hpp"
@@ -24,7 +25,8 @@ struct ErrorMessages {
 // A game unpacked into dir/"playing.tmp".
 struct Workspace {
     vntest::TempDir dir{"gamedata"};
-    std::unique_ptr<vn::Game> game = std::make_unique<vn::Game>();
+    vntest::OwnGame own;
+    vn::Game* game = &own.game;
     gamekit::Kit kit{"quest"};
     void unpack() {
         kit.write_directory(dir.file("playing.tmp"));
@@ -64,7 +66,7 @@ TEST(GameData, LoadsPaletteFontAndGeneralData) {
     EXPECT_TRUE(errors.seen.empty());
     EXPECT_EQ(w.game->video.master[100], 100 % 64);
     EXPECT_EQ(w.game->video.text.font[4 * 65], 1 + 2 * 256);
-    EXPECT_EQ(w.game->program.font, w.game->video.text.font);
+    EXPECT_EQ(w.game->font, w.game->video.text.font);
     EXPECT_EQ(w.game->gen[96], 500);
     EXPECT_EQ(w.game->gen[95], 6);
 }

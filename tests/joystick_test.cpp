@@ -8,6 +8,8 @@
 #include "platform/joystick.hpp"
 #include "platform/records.hpp"
 #include "platform/video.hpp"
+#include "game_fixture.hpp"
+#include "world/controls.hpp"
 #include "test_util.hpp"
 
 using namespace vn;
@@ -51,7 +53,8 @@ struct ScopedEnv {
 struct JoyGame {
     vntest::TempDir dir{"joystick"};
     ScopedEnv xdg{"XDG_CONFIG_HOME", dir.file("config")};
-    Game game;
+    vntest::OwnGame own;
+    Game& game = own.game;
     FakeInput* fake = nullptr;
     VirtualClock clock;
     int frames = 0;

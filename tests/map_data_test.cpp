@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "game_fixture.hpp"
 #include "game/game.hpp"
 #include "gamekit/map.hpp"
 #include "map/map_data.hpp"
@@ -296,7 +297,8 @@ TEST(MapData, DamagedMapsStayInsideTheirArrays) {
         gamekit::write_file(dir.file("game.p01"), lump);
         gamekit::write_file(dir.file("game.e01"), lump);
         ErrorRecorder errors;
-        auto game = std::make_unique<Game>();
+        vntest::OwnGame own;
+        Game* game = &own.game;
         MapState& state = game->map;
         GameFiles files = files_in(dir.path());
         load_tile_map(files, 1, state);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game_fixture.hpp"
 #include "alloc_count.hpp"
 #include "game/game.hpp"
 #include "gamekit/map.hpp"
@@ -32,8 +33,8 @@ namespace {
 // window with a fake keyboard and virtual time.
 struct MapFixture {
     vntest::TempDir dir{"mapmode"};
-    std::unique_ptr<Game> owned = std::make_unique<Game>();
-    Game& game = *owned;
+    vntest::OwnGame own;
+    Game& game = own.game;
     FakeInput* keys = nullptr;
     VirtualClock clock;
 
@@ -209,6 +210,7 @@ TEST(MapName, ShownWhileItsTimerRunsAndOnlyWithinMapWord4) {
         int shown = 0;
         for (int i = 0; i < 6; ++i) {
             draw_map_frame(f.game, 1);
+            advance_map_view(f.game);
             bool lit = false;
             for (int x = 0; x < 320 && !lit; ++x)
                 lit = read_pixel(f.game.video, x, 183, 1) == interface_colour(f.game.interface.colours, kUiText);
@@ -357,18 +359,18 @@ TEST(MapModeFrame, TakesFiftyFiveMillisecondsAndTheDelayKeysChangeIt) {
 
     f.keys->press(kScanCtrl);
     f.tap(kScanKpPlus);
-    EXPECT_EQ(f.game.program.frame_delay, 81);
+    EXPECT_EQ(f.game.flow.frame_delay, 81);
     EXPECT_EQ(f.game.map_mode.view.displayed_value, " 81");
     for (int i = 0; i < 100; ++i) f.tap(kScanKpPlus);
-    EXPECT_EQ(f.game.program.frame_delay, 160);
+    EXPECT_EQ(f.game.flow.frame_delay, 160);
     EXPECT_EQ(frame_ms(), 110);
     for (int i = 0; i < 200; ++i) f.tap(kScanKpMinus);
-    EXPECT_EQ(f.game.program.frame_delay, 10);
+    EXPECT_EQ(f.game.flow.frame_delay, 10);
     EXPECT_EQ(f.game.map_mode.view.displayed_value, " 10");
     EXPECT_EQ(frame_ms(), 0);
     f.keys->release(kScanCtrl);
     f.tap(kScanKpPlus);
-    EXPECT_EQ(f.game.program.frame_delay, 10);
+    EXPECT_EQ(f.game.flow.frame_delay, 10);
 }
 
 TEST(MapModeFrame, AllocatesNothing) {
@@ -446,7 +448,7 @@ TEST(MapModeFrame, HarmTilesKillThePartyAndTheScreenTurnsRed) {
     int frames = 0;
     while (f.frame() && frames < 20) ++frames;
     EXPECT_EQ(frames, 4);  // the fifth frame arrives on the harm tile
-    EXPECT_EQ(f.game.program.death, 1);
+    EXPECT_EQ(f.game.flow.death, 1);
     EXPECT_EQ(f.game.party.hero_stats[0][kCurrent][kStatHp], 0);
     EXPECT_EQ(f.game.video.packed[0], 63u);  // faded to red
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "game_fixture.hpp"
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
@@ -17,9 +18,9 @@
 
 namespace vntest {
 
-struct World {
-    std::unique_ptr<vn::Game> owner = std::make_unique<vn::Game>();
-    vn::Game& game = *owner;
+struct MapWorld {
+    OwnGame own;
+    vn::Game& game = own.game;
     vn::MapState& map = game.map;
     vn::PartyMovement& party = game.movement;
     vn::GeneralData& gen = game.gen;
@@ -31,7 +32,7 @@ struct World {
     vn::Rng rng{12345};
     std::vector<std::string> events;
 
-    World(int w, int h, int edge = vn::kEdgeCrop) {
+    MapWorld(int w, int h, int edge = vn::kEdgeCrop) {
         game.files.prefix = "/nonexistent/game";
         map.tiles[0] = map.pass[0] = w;
         map.tiles[1] = map.pass[1] = h;

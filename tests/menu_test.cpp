@@ -10,6 +10,7 @@
 #include "world/menu.hpp"
 #include "platform/graphics.hpp"
 #include "platform/text.hpp"
+#include "game_fixture.hpp"
 #include "test_util.hpp"
 #include "video_helpers.hpp"
 
@@ -32,7 +33,8 @@ void pattern(Video& video, int page, int seed) {
 // A game with a headless window, a hand-set keyboard and virtual time.
 struct MenuWorld {
     vntest::TempDir dir;
-    Game game;
+    vntest::OwnGame own;
+    Game& game = own.game;
     vntest::FakeInput& keys = vntest::use_fake_input(game.input);
     VirtualClock clock;
     MenuWorld() {
@@ -84,18 +86,18 @@ TEST(MenuTick, ControlsFlashPagesAndTime) {
     Game& g = w.game;
     pattern(g.video, 0, 4);
     show_page(g.video, 0);
-    g.program.visible_page = 0;
-    g.program.drawing_page = 1;
+    g.video.visible_page = 0;
+    g.video.drawing_page = 1;
     MenuScreen menu = open_menu(g);
 
     w.keys.press(kScanDown);
     begin_menu_tick(g, w.clock, menu);
     EXPECT_GT(g.input.controls[kControlDown], 1);  // newly pressed this tick
     EXPECT_EQ(menu.flash, 1);
-    fill_rect(g.video, 0, 0, 10, 10, 77, g.program.drawing_page);
+    fill_rect(g.video, 0, 0, 10, 10, 77, g.video.drawing_page);
     end_menu_tick(g, w.clock, menu);
-    EXPECT_EQ(g.program.visible_page, 1);
-    EXPECT_EQ(g.program.drawing_page, 0);
+    EXPECT_EQ(g.video.visible_page, 1);
+    EXPECT_EQ(g.video.drawing_page, 0);
     EXPECT_EQ(g.video.visible_page, 1);
     EXPECT_EQ(read_pixel(g.video, 5, 5, 1), 77);
     EXPECT_TRUE(same_page(g.video, 0, g.video, 3));  // the background again on the new drawing page
@@ -114,7 +116,7 @@ TEST(MenuTick, ControlsFlashPagesAndTime) {
     EXPECT_EQ(flashes[1], 1);
     EXPECT_EQ(flashes[2], 0);
     EXPECT_EQ(g.gen[kGenSeconds], 1);  // 20 ticks of 55 ms: one second of play time
-    EXPECT_EQ(g.program.visible_page, 0);
+    EXPECT_EQ(g.video.visible_page, 0);
     close_menu(g);
 }
 
@@ -162,7 +164,7 @@ TEST(MenuWidgets, ASampleMenuOverTheMap) {
     const char* entries[] = {"Items", "Spells", "Status", "Equip", "Quit"};
     for (int tick = 0; tick < 2; ++tick) {
         begin_menu_tick(g, w.clock, menu);
-        int page = g.program.drawing_page;
+        int page = g.video.drawing_page;
         draw_fuzzy_box(g.video, ui, 160, 100, 120, 70, 1, page);
         for (int i = 0; i < 5; ++i) {
             int entry = i == 1 ? flash_entry(kUiSelectedItem, menu) : (i == 3 ? kUiDisabledItem : kUiMenuItem);

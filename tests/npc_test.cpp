@@ -8,12 +8,12 @@
 #include "world/tags.hpp"
 
 using namespace vn;
-using vntest::World;
+using vntest::MapWorld;
 
 namespace {
 
 // Walls around the inside of a w x h room (the outer ring of tiles).
-void wall_in(World& w, int width, int height) {
+void wall_in(MapWorld& w, int width, int height) {
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y) {
             int bits = 0;
@@ -35,7 +35,7 @@ int tile_distance(const NpcInstance& n, const TrailEntry& t) {
 // leader. Shut in by walls, every choice shows as one walk-frame advance.
 TEST(NpcMovement, WanderersMoveLessOftenNextToTheLeader) {
     for (bool adjacent : {false, true}) {
-        World w(20, 20);
+        MapWorld w(20, 20);
         w.def(0, kNpcMovement, kMoveWander);
         w.def(0, kNpcSpeed, 4);
         w.put_npc(0, 5, 5, 0);
@@ -67,7 +67,7 @@ TEST(NpcMovement, WallWalkersTurnByTheirType) {
     };
     // Walking right (1) into a wall.
     for (const Case& c : std::vector<Case>{{kMovePace, 3}, {kMoveTurnRight, 2}, {kMoveTurnLeft, 0}}) {
-        World w(10, 10);
+        MapWorld w(10, 10);
         w.def(0, kNpcMovement, c.type);
         w.def(0, kNpcSpeed, 4);
         w.put_npc(0, 4, 4, 0, 1);
@@ -79,7 +79,7 @@ TEST(NpcMovement, WallWalkersTurnByTheirType) {
         EXPECT_EQ(w.npc(0).x_go, 0);
     }
     // Type 5 turns to a random direction.
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMoveTurnRandom);
     w.def(0, kNpcSpeed, 4);
     w.pass_at(4, 4, kWallNorth | kWallEast | kWallSouth | kWallWest);
@@ -106,7 +106,7 @@ TEST(NpcMovement, WallWalkersFollowTheirRoute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        World w(20, 20);
+        MapWorld w(20, 20);
         wall_in(w, 5, 4);
         w.def(0, kNpcMovement, c.type);
         w.def(0, kNpcSpeed, 5);
@@ -133,7 +133,7 @@ TEST(NpcMovement, WallWalkersFollowTheirRoute) {
 TEST(NpcMovement, ChasersCloseInAndFleersBackOff) {
     for (int type : {kMoveChase, kMoveFlee}) {
         SCOPED_TRACE(type);
-        World w(30, 30);
+        MapWorld w(30, 30);
         w.def(0, kNpcMovement, type);
         w.def(0, kNpcSpeed, 4);
         w.put_npc(0, type == kMoveChase ? 3 : 12, type == kMoveChase ? 4 : 13, 0);
@@ -158,7 +158,7 @@ TEST(NpcMovement, ChasersCloseInAndFleersBackOff) {
 }
 
 TEST(NpcMovement, ChasersGoAroundTheSeamOfAWrappingMap) {
-    World w(20, 3, kEdgeWrap);
+    MapWorld w(20, 3, kEdgeWrap);
     w.def(0, kNpcMovement, kMoveChase);
     w.def(0, kNpcSpeed, 20);
     w.put_npc(0, 1, 1, 0);
@@ -176,7 +176,7 @@ TEST(NpcMovement, ChasersGoAroundTheSeamOfAWrappingMap) {
 }
 
 TEST(NpcMovement, WalkInPlaceAnimatesWithoutMoving) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMoveInPlace);
     w.def(0, kNpcSpeed, 0);
     w.put_npc(0, 3, 3, 0);
@@ -194,7 +194,7 @@ TEST(NpcMovement, WalkInPlaceAnimatesWithoutMoving) {
 }
 
 TEST(NpcMovement, SpeedZeroNpcsNeverMoveEvenWhenPushed) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMovePace);
     w.def(0, kNpcSpeed, 0);
     w.def(0, kNpcPushability, 1);
@@ -211,7 +211,7 @@ TEST(NpcMovement, SpeedZeroNpcsNeverMoveEvenWhenPushed) {
 }
 
 TEST(NpcMovement, APacerAtTheLeaderWaitsForWalkFrame3ThenTurns) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMovePace);
     w.def(0, kNpcSpeed, 4);
     w.put_npc(0, 3, 3, 0, 1);
@@ -228,7 +228,7 @@ TEST(NpcMovement, APacerAtTheLeaderWaitsForWalkFrame3ThenTurns) {
 }
 
 TEST(NpcMovement, StepOnNpcsBlockOtherNpcs) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMovePace);
     w.def(0, kNpcSpeed, 4);
     w.def(1, kNpcActivation, kActivateStepOn);
@@ -239,7 +239,7 @@ TEST(NpcMovement, StepOnNpcsBlockOtherNpcs) {
     EXPECT_EQ(w.npc(0).x, 60);
     EXPECT_EQ(w.npc(0).direction, 3);
     // A step-on walker walks onto the leader's tile.
-    World s(10, 10);
+    MapWorld s(10, 10);
     s.def(0, kNpcMovement, kMovePace);
     s.def(0, kNpcSpeed, 20);
     s.def(0, kNpcActivation, kActivateStepOn);
@@ -250,7 +250,7 @@ TEST(NpcMovement, StepOnNpcsBlockOtherNpcs) {
 }
 
 TEST(NpcMovement, MovingTouchNpcsActivateNextToTheLeader) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     bool box_open = false;
     w.npc_hooks.textbox_open = [&] { return box_open; };
     w.def(0, kNpcMovement, kMovePace);
@@ -274,7 +274,7 @@ TEST(NpcMovement, MovingTouchNpcsActivateNextToTheLeader) {
 // The leader pushes P against a wall while Q, before P in the NPC order,
 // starts toward P's tile: P's step is cancelled, so Q must not come.
 TEST(NpcMovement, ATileBeingLeftByAPendingStepIsStillTaken) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMovePace);
     w.def(0, kNpcSpeed, 4);
     w.def(1, kNpcPushability, 1);
@@ -304,7 +304,7 @@ TEST(NpcMovement, NoOverlapsUnlessObstructionIsSuspended) {
     for (int seed : {99, 5, 2024}) {
         for (bool suspended : {false, true}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + (suspended ? " suspended" : ""));
-            World w(12, 12);
+            MapWorld w(12, 12);
             w.rng = Rng(static_cast<uint64_t>(seed) * 7);
             wall_in(w, 12, 12);
             if (suspended) w.gen[kGenSuspend] = 1 << kSuspendObstruction;
@@ -360,7 +360,7 @@ TEST(NpcVisibility, AppearanceAndOneTimeTags) {
     };
     for (const Case& c : cases) {
         for (int start : {1, -1}) {
-            World w(5, 5);
+            MapWorld w(5, 5);
             w.def(0, kNpcAppearTag1, c.tag1);
             w.def(0, kNpcAppearTag2, c.tag2);
             w.def(0, kNpcOneTime, c.one_time);
@@ -375,7 +375,7 @@ TEST(NpcVisibility, AppearanceAndOneTimeTags) {
 }
 
 TEST(NpcActivation, TheUseKeyActivatesTheNpcInFrontNotBeside) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcTextbox, 10);
     w.def(1, kNpcTextbox, 11);
     w.put_npc(0, 5, 4, 0);  // above the leader
@@ -390,7 +390,7 @@ TEST(NpcActivation, TheUseKeyActivatesTheNpcInFrontNotBeside) {
 }
 
 TEST(NpcActivation, EffectsInOrder) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(2, kNpcItem, 8);
     w.def(2, kNpcOneTime, 4);
     w.def(2, kNpcScript, 30);
@@ -420,7 +420,7 @@ TEST(NpcActivation, EffectsInOrder) {
 }
 
 TEST(NpcActivation, AnItemOnceAndTheOneTimeTagHidesTheNpc) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcItem, 13);
     w.def(0, kNpcOneTime, 9);
     w.put_npc(0, 4, 5, 0);
@@ -448,7 +448,7 @@ TEST(NpcActivation, FacingTheLeaderAndTurningBack) {
     };
     // The NPC faces up (0); the leader below it faces up, so facing it is 2.
     for (const Case& c : std::vector<Case>{{0, 2, 2}, {1, 2, 0}, {2, 0, 0}, {5, 0, 0}}) {
-        World w(10, 10);
+        MapWorld w(10, 10);
         w.def(0, kNpcFacing, c.facing);
         w.def(0, kNpcTextbox, 1);
         w.put_npc(0, 4, 4, 0, 0);
@@ -461,7 +461,7 @@ TEST(NpcActivation, FacingTheLeaderAndTurningBack) {
 }
 
 TEST(NpcActivation, AnNpcSteppingAwayIsPulledBack) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMovePace);
     w.def(0, kNpcSpeed, 4);
     w.def(0, kNpcTextbox, 2);
@@ -475,7 +475,7 @@ TEST(NpcActivation, AnNpcSteppingAwayIsPulledBack) {
     EXPECT_EQ(w.npc(0).x, 120);
     EXPECT_EQ(w.npc(0).x_go, 0);
     // One arriving on the tile in front counts too.
-    World a(10, 10);
+    MapWorld a(10, 10);
     a.def(0, kNpcMovement, kMovePace);
     a.def(0, kNpcSpeed, 4);
     a.put_npc(0, 3, 3, 0, 2);
@@ -487,7 +487,7 @@ TEST(NpcActivation, AnNpcSteppingAwayIsPulledBack) {
 }
 
 TEST(NpcActivation, StepOnNpcsIgnoreTheUseKeyAndTheRiddenVehicleIsSkipped) {
-    World w(10, 10);
+    MapWorld w(10, 10);
     w.def(0, kNpcActivation, kActivateStepOn);
     w.def(0, kNpcTextbox, 1);
     w.put_npc(0, 4, 3, 0);
@@ -497,7 +497,7 @@ TEST(NpcActivation, StepOnNpcsIgnoreTheUseKeyAndTheRiddenVehicleIsSkipped) {
     EXPECT_EQ(w.activate(kActivateByScript, 0), 0);
     EXPECT_EQ(w.events.size(), 1u);
 
-    World v(10, 10);
+    MapWorld v(10, 10);
     v.def(0, kNpcTextbox, 1);
     v.put_npc(0, 4, 3, 0);
     v.place(4, 4, 0);

@@ -8,7 +8,7 @@
 #include "platform/video.hpp"
 
 using namespace vn;
-using vntest::World;
+using vntest::MapWorld;
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(PartyMovement, FramesPerTile) {
     for (const Case& c : std::vector<Case>{{10, 2}, {4, 5}, {5, 4}, {3, 7}, {7, 3}, {6, 4}, {20, 1}, {25, 1}})
         for (int d = 0; d < 4; ++d) {
             SCOPED_TRACE("speed " + std::to_string(c.speed) + " direction " + std::to_string(d));
-            World w(20, 20);
+            MapWorld w(20, 20);
             w.place(5, 5, d);
             w.party.heroes[0].speed = c.speed;
             w.step(d);
@@ -46,7 +46,7 @@ TEST(PartyMovement, FramesPerTile) {
 
 TEST(PartyMovement, SpeedZeroOrBelowCancelsTheStep) {
     for (int speed : {0, -4}) {
-        World w(20, 20);
+        MapWorld w(20, 20);
         int doors = 0;
         w.hooks.check_doors = [&] { ++doors; };
         w.place(5, 5, 2);
@@ -78,7 +78,7 @@ TEST(PartyMovement, WallsBlockFromBothSides) {
         for (const Case& c : cases) {
             SCOPED_TRACE("direction " + std::to_string(d) + " own " + std::to_string(c.own) + " neighbour " +
                          std::to_string(c.neighbour));
-            World w(11, 11);
+            MapWorld w(11, 11);
             w.place(5, 5, d);
             w.pass_at(5, 5, c.own);
             w.pass_at(5 + kDx[d], 5 + kDy[d], c.neighbour);
@@ -91,7 +91,7 @@ TEST(PartyMovement, WallsBlockFromBothSides) {
 }
 
 TEST(PartyMovement, WallsAreTestedOnlyAtTheStartOfAStep) {
-    World w(11, 11);
+    MapWorld w(11, 11);
     w.place(5, 5, 1);
     w.step(1);
     w.frame();
@@ -117,7 +117,7 @@ TEST(PartyMovement, WhatSkipsTheWalls) {
                                            {"vehicle passes walls", false, false, true, false, true},
                                            {"wall-ignoring terrain", false, false, false, true, true}}) {
         SCOPED_TRACE(c.what);
-        World w(11, 11);
+        MapWorld w(11, 11);
         w.place(5, 5, 1);
         w.pass_at(5, 5, kWallEast | kTerrainA);
         if (c.hero_walls_suspended) w.gen[kGenSuspend] = 1 << kSuspendHeroWalls;
@@ -133,7 +133,7 @@ TEST(PartyMovement, WhatSkipsTheWalls) {
 
 TEST(PartyMovement, RidingIsBlockedByTheVehiclesTerrain) {
     for (bool riding : {false, true}) {
-        World w(11, 11);
+        MapWorld w(11, 11);
         w.place(5, 5, 0);
         w.pass_at(5, 4, kTerrainB);
         w.riding.riding = riding;
@@ -156,7 +156,7 @@ TEST(PartyMovement, PushabilityByDirection) {
     for (int push = 0; push < 8; ++push)
         for (int d = 0; d < 4; ++d) {
             SCOPED_TRACE("push " + std::to_string(push) + " direction " + std::to_string(d));
-            World w(11, 11);
+            MapWorld w(11, 11);
             w.def(0, kNpcPushability, push);
             w.def(0, kNpcSpeed, 4);
             NpcInstance& n = w.put_npc(0, 5 + kDx[d], 5 + kDy[d], 0);
@@ -175,7 +175,7 @@ TEST(PartyMovement, PushabilityByDirection) {
 }
 
 TEST(PartyMovement, APushedNpcMovesAndTheHeroFollowsOnTheNextStep) {
-    World w(11, 11);
+    MapWorld w(11, 11);
     w.def(0, kNpcPushability, 1);
     w.def(0, kNpcSpeed, 4);
     w.put_npc(0, 6, 5, 0);
@@ -192,7 +192,7 @@ TEST(PartyMovement, APushedNpcMovesAndTheHeroFollowsOnTheNextStep) {
 }
 
 TEST(PartyMovement, StepOnNpcsDoNotBlockAndActivateOnArrival) {
-    World w(11, 11);
+    MapWorld w(11, 11);
     w.def(0, kNpcActivation, kActivateStepOn);
     w.def(0, kNpcTextbox, 7);
     w.put_npc(0, 6, 5, 0);
@@ -206,7 +206,7 @@ TEST(PartyMovement, StepOnNpcsDoNotBlockAndActivateOnArrival) {
 }
 
 TEST(PartyMovement, BumpingATouchNpcActivatesIt) {
-    World w(11, 11);
+    MapWorld w(11, 11);
     w.def(0, kNpcActivation, kActivateTouch);
     w.def(0, kNpcTextbox, 3);
     w.put_npc(0, 5, 4, 0, 1);
@@ -235,7 +235,7 @@ TEST(PartyMovement, HarmTiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        World w(10, 3);
+        MapWorld w(10, 3);
         w.map.general[kMapHarmDamage] = 10;
         if (c.caterpillar_option) w.gen[kGenOptions] = 1 << kOptCaterpillar;
         w.game.party.party_heroes = {};
@@ -248,13 +248,13 @@ TEST(PartyMovement, HarmTiles) {
         }
         EXPECT_EQ(w.party.trail[5].x, 60);
         for (int s = 0; s < 4; ++s) EXPECT_EQ(w.hp(s), c.want_hp[static_cast<std::size_t>(s)]) << s;
-        EXPECT_EQ(w.game.program.death, 0);
+        EXPECT_EQ(w.game.flow.death, 0);
     }
 }
 
 TEST(PartyMovement, HarmTilesFlashTheVisiblePage) {
     for (int colour : {0, 0x1F4}) {
-        World w(10, 3);
+        MapWorld w(10, 3);
         w.map.general[kMapHarmFlash] = colour;
         w.pass_at(3, 1, kHarmTile);
         w.place(2, 1, 1);
@@ -271,7 +271,7 @@ TEST(PartyMovement, HarmTilesFlashTheVisiblePage) {
 }
 
 TEST(PartyMovement, HarmTilesWithTheCaterpillarSuspended) {
-    World w(10, 3);
+    MapWorld w(10, 3);
     w.map.general[kMapHarmDamage] = 10;
     w.gen[kGenOptions] = 1 << kOptCaterpillar;
     w.gen[kGenSuspend] = 1 << kSuspendCaterpillar;
@@ -297,7 +297,7 @@ TEST(PartyMovement, HarmTilesCanKillTheParty) {
                                            {{1, 2, 0, 0}, {5, 30, 0, 0}, {50, 50, 0, 0}, false},
                                            {{1, 2, 0, 0}, {5, 0, 0, 0}, {50, 0, 0, 0}, true},
                                            {{1, 2, 0, 0}, {5, 0, 0, 0}, {50, 50, 0, 0}, true}}) {
-        World w(10, 3);
+        MapWorld w(10, 3);
         w.map.general[kMapHarmDamage] = 10;
         for (int s = 0; s < 4; ++s) {
             auto i = static_cast<std::size_t>(s);
@@ -308,13 +308,13 @@ TEST(PartyMovement, HarmTilesCanKillTheParty) {
         w.place(2, 1, 1);
         w.step(1);
         for (int f = 0; f < 5; ++f) w.frame();
-        EXPECT_EQ(w.game.program.death, c.dies ? 1 : 0);
+        EXPECT_EQ(w.game.flow.death, c.dies ? 1 : 0);
         EXPECT_EQ(w.hp(0), 0);
     }
 }
 
 TEST(PartyMovement, ForcedArrivalAtEntryActivatesAStepOnNpcUnderTheStart) {
-    World w(11, 11);
+    MapWorld w(11, 11);
     int doors = 0;
     w.hooks.check_doors = [&] { ++doors; };
     w.def(0, kNpcActivation, kActivateStepOn);
@@ -333,10 +333,10 @@ TEST(PartyMovement, ForcedArrivalAtEntryActivatesAStepOnNpcUnderTheStart) {
 
 TEST(PartyMovement, ArrivalChecksInOrder) {
     for (bool fading : {false, true}) {
-        World w(11, 11);
+        MapWorld w(11, 11);
         w.map.general[kMapEachStepScript] = 12;
         w.hooks.check_doors = [&] { w.events.push_back("doors"); };
-        w.game.program.fade_in_countdown = fading ? 1 : 0;
+        w.game.flow.fade_in_countdown = fading ? 1 : 0;
         w.hooks.count_encounter_step = [&] { w.events.push_back("step"); };
         w.hooks.run_each_step_script = [&](int s, int x, int y, int d) {
             w.events.push_back("eachstep " + std::to_string(s) + " " + std::to_string(x) + " " + std::to_string(y) +
@@ -354,7 +354,7 @@ TEST(PartyMovement, ArrivalChecksInOrder) {
 }
 
 TEST(PartyMovement, TheCaterpillarFollowsTheLeader) {
-    World w(20, 5);
+    MapWorld w(20, 5);
     w.place(4, 2, 1);
     for (int tile = 0; tile < 3; ++tile) {
         w.step(1);
@@ -394,7 +394,7 @@ TEST(PartyMovement, RebuildTrail) {
 }
 
 TEST(Camera, FollowingAHeroOnA16By10CropMapNeverMoves) {
-    World w(16, 10);
+    MapWorld w(16, 10);
     w.place(8, 5, 0);
     Rng rng(7);
     for (int f = 0; f < 400; ++f) {
@@ -415,7 +415,7 @@ TEST(Camera, FollowLimits) {
                                            {40, 30, 1, 20, 40, -130, -50},
                                            {40, 30, 2, 780, 580, 630, 490},
                                            {10, 5, 0, 100, 60, -120, -100}}) {
-        World w(c.w, c.h, c.edge);
+        MapWorld w(c.w, c.h, c.edge);
         w.party.trail[0] = {c.x, c.y, 0, 0};
         update_camera(w.party, w.gen, w.map);
         EXPECT_EQ(w.party.camera.x, c.cam_x) << c.w << " " << c.edge << " " << c.x;
@@ -424,7 +424,7 @@ TEST(Camera, FollowLimits) {
 }
 
 TEST(Camera, FollowAHeroOrAnNpc) {
-    World w(40, 30);
+    MapWorld w(40, 30);
     w.party.trail[10] = {300, 300, 0, 0};
     w.gen[kGenCameraArg1] = 10;
     update_camera(w.party, w.gen, w.map);
@@ -443,7 +443,7 @@ TEST(Camera, FollowAHeroOrAnNpc) {
 }
 
 TEST(Camera, PanAndFocus) {
-    World w(40, 30);
+    MapWorld w(40, 30);
     w.party.camera = {100, 100};
     w.gen[kGenCameraMode] = 2;
     w.gen[kGenCameraArg1] = 1;
@@ -484,7 +484,7 @@ TEST(Camera, PanAndFocus) {
 }
 
 TEST(WrappingMaps, HeroesAndNpcsWrap) {
-    World w(10, 6, kEdgeWrap);
+    MapWorld w(10, 6, kEdgeWrap);
     w.place(0, 0, 3);
     w.step(3);
     w.frame();
@@ -503,7 +503,7 @@ TEST(WrappingMaps, HeroesAndNpcsWrap) {
     EXPECT_EQ(w.npc(0).y, 60);
 
     // The same map cropped keeps them at the edge.
-    World c(10, 6);
+    MapWorld c(10, 6);
     c.place(0, 0, 3);
     c.step(3);
     c.frame();
@@ -512,7 +512,7 @@ TEST(WrappingMaps, HeroesAndNpcsWrap) {
 
 TEST(WrappingMaps, SameDestinationAndAdjacencyAcrossTheSeam) {
     for (int edge : {0, 1, 2}) {
-        World w(10, 6, edge);
+        MapWorld w(10, 6, edge);
         bool wraps = edge != 0;
         // Tile 9 stepping right reaches tile 0.
         EXPECT_EQ(same_destination(w.map, 180, 20, -20, 0, 0, 20, 0, 0), wraps);
@@ -528,7 +528,7 @@ TEST(WrappingMaps, SameDestinationAndAdjacencyAcrossTheSeam) {
 
 TEST(WrappingMaps, OneTileWideMapsNeverDivideByZero) {
     for (int edge : {0, 1, 2}) {
-        World w(1, 1, edge);
+        MapWorld w(1, 1, edge);
         EXPECT_TRUE(same_destination(w.map, 0, 0, 20, -20, 0, 0, 0, 0) || edge == 0);
         EXPECT_TRUE(is_adjacent(w.map, 0, 0, 0, 0, 20));
         EXPECT_TRUE(is_adjacent(w.map, 0, 0, 19, 19, 20));

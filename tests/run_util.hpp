@@ -1,42 +1,52 @@
 #pragma once
-// Running a piece of the program that ends the process in a child process,
-// and collecting its exit code and output.
-#include <sys/wait.h>
+// Running a piece of the program that may leave it, in this process, and
+// collecting its exit code and what it printed.
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "platform/program_exit.hpp"
 #include "test_util.hpp"
 
 namespace vntest {
 
 struct Ended {
-    int code = -1;  // the exit code; -1 when the process did not exit normally
+    int code = -1;  // the exit code; 100 when the piece returned
+    bool keep_workspace = false;
     std::string out;
     std::string err;
 };
 
-// Runs the function in a child process whose standard output and error go
-// to files; a function that returns ends the child with exit code 100.
-inline Ended run_in_child(const std::function<void()>& body) {
+// Runs the function with standard output and error going to files in the
+// current directory; leaving the program gives its exit code.
+inline Ended run_captured(const std::function<void()>& body) {
     std::fflush(stdout);
     std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen("child-out.txt", "w", stdout) || !std::freopen("child-err.txt", "w", stderr)) _exit(101);
-        body();
-        std::fflush(stdout);
-        _exit(100);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int saved_out = ::dup(1), saved_err = ::dup(2);
+    std::FILE* out = std::fopen("captured-out.txt", "w");
+    std::FILE* err = std::fopen("captured-err.txt", "w");
+    ::dup2(::fileno(out), 1);
+    ::dup2(::fileno(err), 2);
     Ended r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = read_text("child-out.txt");
-    r.err = read_text("child-err.txt");
+    try {
+        body();
+        r.code = 100;
+    } catch (const vn::ProgramExit& exit) {
+        r.code = exit.code;
+        r.keep_workspace = exit.keep_workspace;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(saved_out, 1);
+    ::dup2(saved_err, 2);
+    ::close(saved_out);
+    ::close(saved_err);
+    std::fclose(out);
+    std::fclose(err);
+    r.out = read_text("captured-out.txt");
+    r.err = read_text("captured-err.txt");
     return r;
 }
 

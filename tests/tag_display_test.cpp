@@ -131,7 +131,8 @@ TEST(TagDisplay, FollowsTheKeysOfEachFrame) {
         for (int k : f.press) keys.press(k);
         poll_input(in);
         update_keys(in);
-        draw_tag_display(in, video, ui.colours, tags, dir.file("game"), 0);
+        tag_display_step(in, tags);
+        draw_tag_display_lines(video, ui.colours, tags, dir.file("game"), 0);
         for (int k : f.release) keys.release(k);
         poll_input(in);
         EXPECT_EQ(tags.display.cursor, f.cursor);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game_fixture.hpp"
 #include "game/game.hpp"
 #include "gamekit/gamekit.hpp"
 #include "gamekit/graphics.hpp"
@@ -15,7 +16,8 @@ namespace {
 // time, with backdrop 1 of its ".mxs" lump as the title backdrop.
 struct TitleFixture {
     vntest::TempDir dir{"title"};
-    std::unique_ptr<vn::Game> game = std::make_unique<vn::Game>();
+    vntest::OwnGame own;
+    vn::Game* game = &own.game;
     vn::VirtualClock clock;
     vntest::FakeInput* keys = nullptr;
     gamekit::Pixels backdrop = gamekit::Pixels(64000, 0);

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "game/game.hpp"
-#include "world/controls.hpp"
+#include "world/world.hpp"
 #include "platform/input.hpp"
+#include "platform/program_exit.hpp"
 #include "platform/records.hpp"
 #include "platform/video.hpp"
 #include "core/version.hpp"
@@ -69,10 +69,9 @@ void draw_browser_progress(Video& video, int progress) {
     show_page(video, page);
 }
 
-std::string browse_for_game(Game& game, Clock& clock, std::string& start_directory, const std::string& pattern,
+std::string browse_for_game(World& game, Clock& clock, std::string& start_directory, const std::string& pattern,
                             const std::string& scratch_dir, int fade) {
     Video& video = game.video;
-    Program& p = game.program;
     if (fade == 1) {
         ColourArray dark{};
         dark[3 * 8] = dark[3 * 8 + 1] = dark[3 * 8 + 2] = 5;
@@ -89,19 +88,19 @@ std::string browse_for_game(Game& game, Clock& clock, std::string& start_directo
     update_keys(game.input);
     FrameTimer timer;
     for (;;) {
+        // The window's close button ends the program here as everywhere
+        // else; every snapshot is tested, the first one too.
+        if (key_value(game.input, kWindowCloseKey) != 0) throw ProgramExit{0};
         set_frame_wait(timer, clock, kBrowserTickMs);
         update_keys(game.input);
-        // The window's close button ends the program here as everywhere else.
-        if (key_value(game.input, kWindowCloseKey) != 0) end_program(game, 0);
         BrowserTick tick = browser_tick(b, keys, progress);
         if (tick.outcome != BrowserTick::kStay) {
             start_directory = b.current;
             return tick.path;
         }
-        draw_browser(video, game.interface.colours, b, p.drawing_page);
-        std::swap(p.visible_page, p.drawing_page);
-        show_page(video, p.visible_page);
-        clear_page(video, p.drawing_page);
+        draw_browser(video, game.interface.colours, b, video.drawing_page);
+        swap_pages(video);
+        clear_page(video, video.drawing_page);
         if (fade == 1) fade_in(video, clock);
         if (fade > 0) --fade;
         frame_wait(timer, clock);

@@ -9,7 +9,7 @@
 
 namespace vn {
 
-struct Game;
+struct World;
 struct Video;
 class Clock;
 
@@ -19,7 +19,7 @@ class Clock;
 // holds the browser's directory on return. Scratch files go into
 // `scratch_dir`. With fade 1 the screen starts black and fades in to the
 // master palette after the first frame.
-std::string browse_for_game(Game& game, Clock& clock, std::string& start_directory, const std::string& pattern,
+std::string browse_for_game(World& game, Clock& clock, std::string& start_directory, const std::string& pattern,
                             const std::string& scratch_dir, int fade);
 
 // Draws the whole browser onto `page`.

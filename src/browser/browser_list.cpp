@@ -9,7 +9,7 @@
 
 #include "platform/records.hpp"
 #include "core/archive.hpp"
-#include "game/game_choice.hpp"
+#include "platform/utility.hpp"
 
 namespace vn {
 

@@ -129,7 +129,6 @@ constexpr int kNpcInstances = 301;
 constexpr int kTileAnimWords = 41;
 constexpr int kTrailPositions = 16;
 constexpr int kVehicleWords = 22;
-constexpr int kControlWords = 21;
 constexpr int kTextboxLines = 8;
 constexpr int kScriptSlots = 129;
 constexpr int kScriptSlotWords = 15;

@@ -1,46 +1,19 @@
 #pragma once
-// One Game holds the state of every owner: a test makes a fresh one.
-#include <array>
-#include <cstdint>
-#include <string>
-
-#include "map/map_data.hpp"
-#include "map/map_mode.hpp"
-#include "map/party_movement.hpp"
-#include "world/interface.hpp"
-#include "world/party.hpp"
-#include "platform/audio.hpp"
-#include "platform/input.hpp"
-#include "platform/video.hpp"
-#include "world/tags.hpp"
-#include "core/general_data.hpp"
-#include "game/program.hpp"
+// One Game holds the state of every owner for one game run: a restart
+// makes a new one, and a test makes a fresh one on a platform of its own.
+#include "map/map_game.hpp"
+#include "platform/text.hpp"
 
 namespace vn {
 
-// Where the game's files are: the workspace directory, the archinym and the
-// lump prefix (workspace + "/" + archinym) that most lump names start with.
-struct GameFiles {
-    std::string game_path;  // the archive or unpacked directory played
-    std::string workspace;  // ".../playing.tmp", no trailing "/"
-    std::string archinym;
-    std::string prefix;
-};
+struct Game : MapGame {
+    using MapGame::MapGame;
 
-struct Game {
-    GameFiles files;
-    GeneralData gen;
-    Video video;
-    Program program;
-    std::array<int32_t, kScratchWords> scratch{};
-    Audio audio;
-    Input input;
-    Tags tags;
-    Party party;
-    InterfaceData interface;
-    MapState map;
-    PartyMovement movement;
-    MapMode map_mode;
+    // The font array: the built-in font until the game's is loaded over it,
+    // so a missing or short font lump leaves the built-in glyphs.
+    Font font = builtin_font();
+    bool game_given = false;  // from the command line or beside the executable
+    bool unpacked = false;    // the game is a directory of lumps (copied into the workspace)
 };
 
 }  // namespace vn

@@ -56,19 +56,4 @@ GameChoice choose_game(const GameSources& sources) {
 
 std::string program_base_name(const std::string& argument0) { return strip_extension(file_name_part(argument0)); }
 
-std::string executable_directory(const std::string& argument0) {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string path = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : argument0;
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return current_directory();
-    return path.substr(0, slash + 1);
-}
-
-std::string current_directory() {
-    char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof buf)) return "/";
-    return with_slash(buf);
-}
-
 }  // namespace vn

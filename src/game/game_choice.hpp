@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/utility.hpp"
+
 namespace vn {
 
 struct GameChoice {
@@ -30,9 +32,5 @@ GameChoice choose_game(const GameSources& sources);
 
 // Argument 0 without its directory and without its extension.
 std::string program_base_name(const std::string& argument0);
-// The directory of the running executable, ending in "/".
-std::string executable_directory(const std::string& argument0);
-// The process's current directory, ending in "/".
-std::string current_directory();
 
 }  // namespace vn

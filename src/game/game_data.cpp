@@ -37,8 +37,8 @@ std::string game_window_title(const GameFiles& files) {
 void load_game_data(Game& game) {
     const std::string& prefix = game.files.prefix;
     load_master_palette(prefix, game.video.master);
-    load_bsave_lump(prefix + ".fnt", game.program.font, "font missing from " + prefix);
-    set_font(game.video, game.program.font);
+    load_bsave_lump(prefix + ".fnt", game.font, "font missing from " + prefix);
+    set_font(game.video, game.font);
     load_general_data(prefix, game.gen, "general data missing from " + prefix);
 }
 

@@ -32,7 +32,7 @@ bool choose_start(Game& game, Clock& clock) {
     if (!gen.option(kOptSkipTitle)) return title_screen(game, clock) == TitleChoice::kStart;
     if (!gen.option(kOptSkipLoadMenu)) {
         if (gen[kGenTitleMusic] >= 1) play_song(game.audio, game.files, gen[kGenTitleMusic] - 1);
-        fade_music_volume(game.audio, clock, game.program.music_volume);
+        fade_music_volume(game.audio, clock, game.flow.music_volume);
         clear_page(game.video, kTilesetPage);
     }
     return true;
@@ -78,17 +78,17 @@ void start_new_game(Game& game) {
     load_tag_tables(game.party, game.files.prefix, game.gen);
     refresh_hero_tags(game.party, game.tags);
     refresh_item_tags(game.party, game.tags);
-    game.program.fade_in_countdown = 1;
+    game.flow.fade_in_countdown = 1;
     game.movement.forced_arrival = true;
     step_party(game);
 }
 
 void run_title_loop(Game& game, Clock& clock) {
-    Program& program = game.program;
+    GameFlow& flow = game.flow;
     for (;;) {
         new_game_setup(game);
-        program.death = 0;
-        program.quit_request = 0;
+        flow.death = 0;
+        flow.quit_request = 0;
         game.map_mode.entry.current_map = game.gen[kGenStartMap];
         copy_battle_data(game.files);
 
@@ -101,7 +101,7 @@ void run_title_loop(Game& game, Clock& clock) {
         run_map_mode(game, clock);
 
         reset_game_state(game);
-        if (game.gen.option(kOptSkipTitle) && (game.gen.option(kOptSkipLoadMenu) || program.quit_request == 2))
+        if (game.gen.option(kOptSkipTitle) && (game.gen.option(kOptSkipLoadMenu) || flow.quit_request == 2))
             return;
     }
 }

@@ -3,43 +3,42 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.hpp"
 #include "platform/backend/headless_input.hpp"
 #include "platform/backend/sdl_input.hpp"
 #include "platform/backend/sdl_video.hpp"
-#include "world/controls.hpp"
 #include "platform/graphics.hpp"
+#include "platform/program_exit.hpp"
 
 namespace vn {
 
-std::unique_ptr<Clock> set_up_platform(Game& game, const RunOptions& options) {
+void set_up_platform(Run& run, const RunOptions& options) {
+    Video& video = run.platform.video;
+    Input& input = run.platform.input;
     if (options.headless) {
-        game.video.backend = std::make_unique<HeadlessVideo>();
+        video.backend = std::make_unique<HeadlessVideo>();
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     } else {
-        game.video.backend = make_sdl_video();
+        video.backend = make_sdl_video();
     }
 
-    std::unique_ptr<Clock> clock;
     if (!options.input_file.empty()) {
         ScriptHooks hooks;
-        hooks.shot = [&game](const std::string& path) {
-            if (!write_shown_page(game.video, path)) std::fprintf(stderr, "vornavel: cannot write %s\n", path.c_str());
+        hooks.shot = [&video](const std::string& path) {
+            if (!write_shown_page(video, path)) std::fprintf(stderr, "vornavel: cannot write %s\n", path.c_str());
         };
-        hooks.ended = [&game] {
+        hooks.ended = [] {
             std::fputs("input script ended\n", stderr);
-            end_program(game, 3);
+            throw ProgramExit{3};
         };
-        game.input.backend = std::make_unique<ScriptInput>(options.script, std::move(hooks));
-        game.input.poll_at_snapshot = true;
-        clock = std::make_unique<VirtualClock>();
+        input.backend = std::make_unique<ScriptInput>(options.script, std::move(hooks));
+        input.poll_at_snapshot = true;
+        run.clock = std::make_unique<VirtualClock>();
     } else {
-        game.input.backend = std::make_unique<SdlInput>();
-        game.input.poll_at_snapshot = false;
-        clock = std::make_unique<SystemClock>();
+        input.backend = std::make_unique<SdlInput>();
+        input.poll_at_snapshot = false;
+        run.clock = std::make_unique<SystemClock>();
     }
-    clock->pump = [&game] { pump_input(game.input); };
-    return clock;
+    run.clock->pump = [&input] { pump_input(input); };
 }
 
 }  // namespace vn

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <span>
@@ -10,9 +9,12 @@
 
 #include "browser/browser.hpp"
 #include "game/game.hpp"
+#include "game/run.hpp"
 #include "platform/joystick.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/signals.hpp"
 #include "core/archive.hpp"
-#include "core/error_report.hpp"
+#include "world/error_report.hpp"
 #include "game/game_choice.hpp"
 #include "game/game_data.hpp"
 #include "game/game_run.hpp"
@@ -28,42 +30,15 @@ namespace {
 
 constexpr const char* kStartTitle = "V.O.R.N.A.V.L";
 
-// The restart point: every game-wide array is made anew, while what belongs
-// to the whole run (the window, the input source, the command line, the
-// workspace lock) carries over.
-void fresh_game_state(Game& game) {
-    std::unique_ptr<VideoBackend> video_backend = std::move(game.video.backend);
-    ScreenOptions screen = game.video.options;
-    std::unique_ptr<InputBackend> input_backend = std::move(game.input.backend);
-    bool poll_at_snapshot = game.input.poll_at_snapshot;
-    std::string settings_dir = game.input.settings_dir;
-    Program kept;
-    kept.argument0 = game.program.argument0;
-    kept.command_line = game.program.command_line;
-    kept.temp_dir = game.program.temp_dir;
-    kept.base_name = game.program.base_name;
-    kept.executable_dir = game.program.executable_dir;
-    kept.lock_fd = game.program.lock_fd;
-    kept.seed = game.program.seed;
-
-    std::destroy_at(&game);
-    std::construct_at(&game);
-
-    game.video.backend = std::move(video_backend);
-    game.video.options = screen;
-    game.input.backend = std::move(input_backend);
-    game.input.poll_at_snapshot = poll_at_snapshot;
-    game.input.settings_dir = settings_dir;
-    game.program = std::move(kept);
-}
-
-[[noreturn]] void workspace_failure(Game& game, int error) {
-    stop_input(game.input);
-    close_video(game.video);
-    for (const std::string& line : lock_message(game.program.base_name, game.files.workspace, error))
+// The workspace is held by another copy of the player: the lock message,
+// and the run ends with exit code 1, leaving the workspace to its owner.
+[[noreturn]] void workspace_failure(Run& run, int error) {
+    stop_input(run.platform.input);
+    close_video(run.platform.video);
+    for (const std::string& line : lock_message(run.base_name, run.workspace, error))
         std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-    std::exit(1);
+    throw ProgramExit{1, true};
 }
 
 // A seed from the wall clock, for runs that ask for none.
@@ -74,7 +49,7 @@ uint64_t clock_seed() {
 void loading_screen(Game& game) {
     Video& video = game.video;
     int page = video.visible_page;
-    if (!game.program.game_given) {
+    if (!game.game_given) {
         fill_rect(video, 4, 3, 312, 14, 9, page);
         fill_rect(video, 5, 4, 310, 12, 1, page);
     }
@@ -91,33 +66,25 @@ void end_browser_game(Game& game, Clock& clock) {
     fade_out(game.video, clock, 0, 0, 0);
     close_sound_player(game.audio);
     close_music_player(game.audio);
-    set_music_volume(game.audio, game.program.music_volume);
+    set_music_volume(game.audio, game.flow.music_volume);
     stop_input(game.input);
     close_video(game.video);
 }
 
-// The title loop plays games until it is left; then the program ends, or
-// for a game chosen in the browser start-up starts over.
-void title_loop(Game& game, Clock& clock) {
-    run_title_loop(game, clock);
-    if (game.program.game_given) exit_program(game, clock, true);
-    end_browser_game(game, clock);
-}
-
-// Start-up from the restart point to the title loop; returns when start-up
-// starts over.
-void start_up(Game& game, Clock& clock) {
-    Program& p = game.program;
+// Start-up from the restart point through the title loop. Returns true
+// when start-up starts over with a new game state (after a game chosen in
+// the browser), false when the program ends.
+bool start_up(Run& run, Game& game) {
+    Clock& clock = *run.clock;
     Video& video = game.video;
-    game.files.workspace = p.temp_dir + "playing.tmp";
+    game.files.workspace = run.workspace;
 
-    if (int error = create_workspace(game.files.workspace, p.lock_fd)) workspace_failure(game, error);
+    if (int error = create_workspace(game.files.workspace, run.lock_fd)) workspace_failure(run, error);
 
     detect_joysticks(game.input);
-    p.visible_page = 0;
-    p.drawing_page = 1;
-    p.frame_delay = 80;
-    game.map_mode.rng = Rng(p.seed ? *p.seed : clock_seed());
+    video.visible_page = 0;
+    video.drawing_page = 1;
+    game.map_mode.rng = Rng(run.seed ? *run.seed : clock_seed());
 
     set_start_palette(video.master);
 
@@ -127,32 +94,32 @@ void start_up(Game& game, Clock& clock) {
     start_input(game.input, video.input_lock, video.options.zoom, video.options.offset);
     set_window_title(video, kStartTitle);
     install_error_screen(game, clock);
-    game.input.exit_program = [&game, &clock](int) {
-        fade_music_volume(game.audio, clock, 0);
-        close_game_run(game);
-    };
 
     set_text_colours(video, interface_colour(game.interface.colours, kUiText), 0);
 
     open_sound_player(game.audio);
-    p.music_volume = get_music_volume(game.audio);
+    game.flow.music_volume = get_music_volume(game.audio);
     set_music_volume(game.audio, 0);
     load_default_controls(game.input);
 
-    GameSources sources{p.command_line.game_argument, current_directory(), p.base_name, p.executable_dir, [&] {
+    GameSources sources{run.command_line.game_argument, current_directory(), run.base_name, run.executable_dir,
+                        [&] {
                             std::string start;
-                            return browse_for_game(game, clock, start, "*.rpg", p.temp_dir, 1);
+                            return browse_for_game(game, clock, start, "*.rpg", run.temp_dir, 1);
                         }};
     GameChoice choice = choose_game(sources);
-    if (choice.game_file.empty()) exit_program(game, clock, false);
+    if (choice.game_file.empty()) {
+        fade_music_volume(game.audio, clock, 0);
+        return false;
+    }
     game.files.game_path = choice.game_file;
-    p.game_given = choice.given;
-    p.unpacked = choice.unpacked;
+    game.game_given = choice.given;
+    game.unpacked = choice.unpacked;
 
     loading_screen(game);
 
     const std::string destination = game.files.workspace + "/";
-    if (p.unpacked)
+    if (game.unpacked)
         copy_game_directory(game.files.game_path, game.files.workspace);
     else
         unlump_archive(game.files.game_path, "", destination);
@@ -165,51 +132,79 @@ void start_up(Game& game, Clock& clock) {
     unlump_archive(game.files.prefix + ".vsp", "", destination);
 
     fade_out(video, clock, 0, 0, 0);
-    p.fade_in_countdown = 1;
+    game.flow.fade_in_countdown = 1;
 
     load_game_data(game);
     check_game_version(game, clock, game.gen[kGenVersion]);
 
     load_default_colours(game.interface);
-    set_font(video, p.font);
+    set_font(video, game.font);
 
-    load_encounter_frequencies(game.files.prefix, p.encounter_frequency);
+    load_encounter_frequencies(game.files.prefix, game.encounter_frequency);
 
-    title_loop(game, clock);
+    run_title_loop(game, clock);
+    if (game.game_given) {
+        fade_music_volume(game.audio, clock, 0);
+        fade_out(video, clock, 0, 0, 0);
+        return false;
+    }
+    end_browser_game(game, clock);
+    return true;
+}
+
+// Closes what the run opened (the music faded out first when asked).
+// Nothing here takes in input any more, so no second way out can start
+// while the first is being taken.
+void close_run(Run& run, Game* game, bool clean_workspace, bool fade_music = false) {
+    run.clock->pump = nullptr;
+    set_error_screen_handler(nullptr);
+    if (fade_music && game) fade_music_volume(game->audio, *run.clock, 0);
+    if (clean_workspace && game) close_game_run(run, *game);
+    stop_input(run.platform.input);
+    close_video(run.platform.video);
 }
 
 }  // namespace
 
 int run_program(const RunOptions& options) {
-    auto owned = std::make_unique<Game>();
-    Game& game = *owned;
-    Program& p = game.program;
+    install_exit_signals();
+    auto run = std::make_unique<Run>();
     PrivateDirectory temp = private_temp_directory(temp_base_directory());
     if (temp.path.empty()) {
         std::fprintf(stderr, "vornavel: %s\n", temp.error.c_str());
         return 1;
     }
-    p.temp_dir = temp.path;
-    p.argument0 = options.program;
-    p.command_line = parse_command_line(options.game_args);
-    p.base_name = program_base_name(options.program);
-    p.executable_dir = executable_directory(options.program);
-    p.seed = options.seed;
+    run->temp_dir = temp.path;
+    run->workspace = run->temp_dir + "playing.tmp";
+    run->argument0 = options.program;
+    run->command_line = parse_command_line(options.game_args);
+    run->base_name = program_base_name(options.program);
+    run->executable_dir = executable_directory(options.program);
+    run->seed = options.seed;
 
-    std::unique_ptr<Clock> clock = set_up_platform(game, options);
-    const CommandLine& cl = p.command_line;
-    if (cl.zoom) set_screen_option(game.video, "zoom", *cl.zoom);
-    if (cl.border) set_screen_option(game.video, "border", *cl.border ? 1 : 0);
-    if (cl.depth) set_screen_option(game.video, "depth", *cl.depth);
-    if (cl.windowed) set_windowed(game.video, *cl.windowed ? 1 : 0);
+    set_up_platform(*run, options);
+    Video& video = run->platform.video;
+    const CommandLine& cl = run->command_line;
+    if (cl.zoom) set_screen_option(video, "zoom", *cl.zoom);
+    if (cl.border) set_screen_option(video, "border", *cl.border ? 1 : 0);
+    if (cl.depth) set_screen_option(video, "depth", *cl.depth);
+    if (cl.windowed) set_windowed(video, *cl.windowed ? 1 : 0);
 
+    std::unique_ptr<Game> game;
     try {
-        for (;;) {
-            start_up(game, *clock);
-            fresh_game_state(game);
-        }
+        do {
+            game = std::make_unique<Game>(run->platform);
+        } while (start_up(*run, *game));
+        close_run(*run, game.get(), true);
+        return 0;
+    } catch (const ProgramExit& exit) {
+        close_run(*run, game.get(), !exit.keep_workspace, !exit.keep_workspace);
+        return exit.code;
     } catch (const std::exception& e) {
-        fatal_error_report(game, error_code_of(e), [&game] { close_game_run(game); });
+        int code = error_code_of(e);
+        close_run(*run, game.get(), true);
+        fatal_error_report(run->executable_dir, run->argument0, code);
+        return 1;
     }
 }
 
@@ -239,21 +234,12 @@ void check_game_version(Game& game, Clock& clock, int version) {
     fade_out(video, clock, 0, 0, 0);
 }
 
-void exit_program(Game& game, Clock& clock, bool fade) {
-    fade_music_volume(game.audio, clock, 0);
-    if (fade) fade_out(game.video, clock, 0, 0, 0);
-    close_game_run(game);
-    stop_input(game.input);
-    close_video(game.video);
-    std::exit(0);
-}
-
-void close_game_run(Game& game) {
+void close_game_run(Run& run, Game& game) {
     close_foemap(game.map);
-    release_workspace(game.files.workspace, game.program.lock_fd);
+    release_workspace(game.files.workspace, run.lock_fd);
     close_sound_player(game.audio);
     close_music_player(game.audio);
-    set_music_volume(game.audio, game.program.music_volume);
+    set_music_volume(game.audio, game.flow.music_volume);
 }
 
 }  // namespace vn

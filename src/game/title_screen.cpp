@@ -6,6 +6,7 @@
 #include "world/controls.hpp"
 #include "platform/joystick.hpp"
 #include "platform/records.hpp"
+#include "world/frame.hpp"
 
 namespace vn {
 
@@ -23,44 +24,48 @@ void release_buttons(Input& in) {
     in.joystick[kJoyButton2] = -1;
 }
 
+// A button of a present joystick starts the game: its settings are read
+// (or calibrated) and one frame waited out.
+bool joystick_started(Game& game, Clock& clock, FrameTimer& timer) {
+    Input& in = game.input;
+    for (std::size_t j = 0; j < 2; ++j) {
+        in.joystick_present[j] = read_joystick(in, static_cast<int>(j)) ? 1 : 0;
+        if (!in.joystick_present[j]) continue;
+        if (in.joystick[kJoyButton1] == 0 || in.joystick[kJoyButton2] == 0) {
+            release_buttons(in);
+            load_joystick_settings(game, clock);
+            set_frame_wait(timer, clock, game.flow.frame_delay);
+            frame_wait(timer, clock);
+            release_buttons(in);
+            return true;
+        }
+        in.joystick_present[j] = 0;
+    }
+    return false;
+}
+
 }  // namespace
 
 TitleChoice title_screen(Game& game, Clock& clock) {
     Video& video = game.video;
-    Program& p = game.program;
     Input& in = game.input;
     clear_page(video, 3);
     load_page(video, game.files.prefix + ".mxs", game.gen[kGenTitleBackdrop], 3);
     if (game.gen[kGenTitleMusic] >= 1) play_song(game.audio, game.files, game.gen[kGenTitleMusic] - 1);
-    fade_music_volume(game.audio, clock, p.music_volume);
+    fade_music_volume(game.audio, clock, game.flow.music_volume);
 
     FrameTimer timer;
     int countdown = 2;
     for (;;) {
-        set_frame_wait(timer, clock, p.frame_delay);
-        update_keys(in);
-        update_controls(game, clock);
+        begin_frame(game, clock, timer, game.flow.frame_delay);
         if (in.controls[kControlCancel] > 1) return TitleChoice::kQuit;
         if (in.controls[kControlUse] > 1 || any_key_pressed(in)) return TitleChoice::kStart;
-        for (std::size_t j = 0; j < 2; ++j) {
-            in.joystick_present[j] = read_joystick(in, static_cast<int>(j)) ? 1 : 0;
-            if (!in.joystick_present[j]) continue;
-            if (in.joystick[kJoyButton1] == 0 || in.joystick[kJoyButton2] == 0) {
-                release_buttons(in);
-                load_joystick_settings(game, clock);
-                set_frame_wait(timer, clock, p.frame_delay);
-                frame_wait(timer, clock);
-                release_buttons(in);
-                return TitleChoice::kStart;
-            }
-            in.joystick_present[j] = 0;
-        }
-        std::swap(p.visible_page, p.drawing_page);
-        show_page(video, p.visible_page);
-        copy_page(video, 3, p.drawing_page);
+        if (joystick_started(game, clock, timer)) return TitleChoice::kStart;
+        swap_pages(video);
+        copy_page(video, 3, video.drawing_page);
         if (countdown == 1) {
             countdown = 0;
-            fade_music_volume(game.audio, clock, p.music_volume);
+            fade_music_volume(game.audio, clock, game.flow.music_volume);
             fade_in(video, clock);
         } else if (countdown > 1) {
             --countdown;

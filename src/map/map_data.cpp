@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "game/game.hpp"
+#include "platform/game_files.hpp"
 #include "platform/records.hpp"
 #include "platform/error_screen.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "game/game.hpp"
+#include "map/map_game.hpp"
 #include "map/map_data.hpp"
 #include "map/party_movement.hpp"
 #include "world/controls.hpp"
@@ -14,6 +14,7 @@
 #include "platform/records.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
+#include "world/frame.hpp"
 #include "world/tag_display.hpp"
 #include "world/tags.hpp"
 
@@ -39,7 +40,7 @@ int word_at(std::span<const int32_t> words, long long i) {
 // in palette slot `palette_slot`, drawn at (x, y) with colour 0
 // transparent. The frame is copied out of page 2 and expanded only when
 // its bytes or its palette slot changed since it was last expanded.
-void draw_walkabout(Video& video, MapView& view, int set, int frame, int palette_slot, int x, int y, int page) {
+void draw_walkabout(Video& video, const MapView& view, int set, int frame, int palette_slot, int x, int y, int page) {
     std::span<const uint8_t> sets = page_memory(std::as_const(video), kWalkaboutPage);
     if (sets.empty() || set < 0 || set >= kWalkaboutSets || frame < 0 || frame >= kWalkaboutFrames ||
         palette_slot < 0 || palette_slot >= kPaletteSlots)
@@ -98,7 +99,7 @@ void step_pattern(TilePatternState& state, std::span<const int32_t> w, const Tag
     }
 }
 
-void draw_heroes(Game& game, int page) {
+void draw_heroes(const MapGame& game, int page) {
     const MapState& map = game.map;
     const PartyMovement& party = game.movement;
     const Camera& cam = party.camera;
@@ -128,7 +129,7 @@ void draw_heroes(Game& game, int page) {
     }
 }
 
-void draw_npcs(Game& game, int page) {
+void draw_npcs(const MapGame& game, int page) {
     const MapState& map = game.map;
     const Camera& cam = game.movement.camera;
     const int offset = map_word(map, kMapWalkaboutOffset);
@@ -142,6 +143,35 @@ void draw_npcs(Game& game, int page) {
         draw_walkabout(game.video, game.map_mode.view, kNpcWalkaboutSet + d, walkabout_frame(npc.direction, npc.frame),
                        kNpcPaletteSlot + d, sx, sy, page);
     }
+}
+
+// The map name is shown while its timer runs within the map's name time.
+bool map_name_shown(const MapGame& game) {
+    const int timer = game.map_mode.view.name_timer;
+    return timer > 0 && timer <= map_word(game.map, kMapNameFrames);
+}
+
+// The map screen's blinking mark of the leader's place.
+struct MapScreen {
+    int mark_x = 0;
+    int mark_y = 0;
+    int size = 1;
+    int blink = 0;
+};
+
+// One frame of the map screen; false once a key is pressed.
+bool step_map_screen(MapScreen& screen, MapGame& game, Clock& clock) {
+    const Input& in = game.input;
+    screen.blink = 1 - screen.blink;
+    advance_play_clock(game.gen, game.interface.play_clock, clock);
+    bool key = in.controls[kControlUse] > 1 || in.controls[kControlCancel] > 1;
+    for (int scan = 1; scan <= 99 && !key; ++scan) key = key_value(in, scan) > 1;
+    return !key;
+}
+
+void draw_map_screen_mark(const MapScreen& screen, Video& video, std::span<const int32_t> ui, int page) {
+    fill_rect(video, screen.mark_x, screen.mark_y, screen.size, screen.size,
+              interface_colour(ui, screen.blink == 1 ? kUiSelectedItem : kUiBackground), page);
 }
 
 }  // namespace
@@ -213,19 +243,17 @@ bool walkabout_screen_position(const Camera& camera, const MapState& map, int x,
     return false;
 }
 
-void draw_map_frame(Game& game, int page) {
+void draw_map_frame(const MapGame& game, int page) {
     Video& video = game.video;
-    MapState& map = game.map;
-    GeneralData& gen = game.gen;
-    MapView& view = game.map_mode.view;
+    const MapState& map = game.map;
+    const GeneralData& gen = game.gen;
+    const MapView& view = game.map_mode.view;
     std::span<const int32_t> ui = game.interface.colours;
     const Camera& cam = game.movement.camera;
 
     if (gen[kGenTextboxBackdrop] == 0 && gen[kGenBackdrop] == 0) {
-        set_map_data(video, map.tiles, map.pass, 0, 0);
         set_anim_offsets(video, map.tile_animation[0] + view.animation[0].offset,
                          map.tile_animation[kPatternWords] + view.animation[1].offset);
-        step_tile_animation(view.animation, map.tile_animation, game.tags);
         const bool overhead_layer = !gen.suspended(kSuspendOverlay);
         draw_map(video, cam.x, cam.y, overhead_layer ? 1 : 0, page);
         if (map_word(map, kMapLayering) == 1) {
@@ -240,16 +268,24 @@ void draw_map_frame(Game& game, int page) {
         copy_page(video, kTilesetPage, page);
     }
 
-    if (view.name_timer > 0 && view.name_timer <= map_word(map, kMapNameFrames)) {
-        --view.name_timer;
+    if (map_name_shown(game))
         print_outlined(video, ui, map.name, centre_text_x(map.name, 160), kMapNameY, interface_colour(ui, kUiText),
                        page);
-    } else {
-        view.name_timer = 0;
-    }
     print_outlined(video, ui, view.displayed_value, 0, 190, interface_colour(ui, kUiText), page);
 
-    if (game.tags.display.on) draw_tag_display(game.input, video, ui, game.tags, game.files.prefix, page);
+    if (game.tags.display.on) draw_tag_display_lines(video, ui, game.tags, game.files.prefix, page);
+}
+
+void bind_map_layers(MapGame& game) { set_map_data(game.video, game.map.tiles, game.map.pass, 0, 0); }
+
+void advance_map_view(MapGame& game) {
+    MapView& view = game.map_mode.view;
+    if (game.gen[kGenTextboxBackdrop] == 0 && game.gen[kGenBackdrop] == 0)
+        step_tile_animation(view.animation, game.map.tile_animation, game.tags);
+    if (map_name_shown(game))
+        --view.name_timer;
+    else
+        view.name_timer = 0;
 }
 
 int map_screen_scale(int width, int height) {
@@ -261,19 +297,19 @@ int map_screen_scale(int width, int height) {
     return z;
 }
 
-void show_map_screen(Game& game, Clock& clock, int leader_x, int leader_y, std::span<const int32_t> tile_animation) {
+void show_map_screen(MapGame& game, Clock& clock, int leader_x, int leader_y, std::span<const int32_t> tile_animation) {
     Video& video = game.video;
     Input& in = game.input;
     MapState& map = game.map;
     std::span<const int32_t> ui = game.interface.colours;
     const int front = video.visible_page;
-    const int back = game.program.drawing_page;
+    const int back = game.video.drawing_page;
     const int width = map_width(map);
     const int height = map_height(map);
 
     draw_fuzzy_box(video, ui, 160, 100, 304, 184, 1, front);
     draw_box(video, ui, 159, 99, width + 3, height + 3, 15, front);
-    set_map_data(video, map.tiles, map.pass, 0, 0);
+    bind_map_layers(game);
 
     const int z = map_screen_scale(width, height);
     const int s = kTileSize / z;
@@ -303,21 +339,13 @@ void show_map_screen(Game& game, Clock& clock, int leader_x, int leader_y, std::
     copy_page(video, front, back);
     update_keys(in);
 
-    const int mark_x = left + static_cast<int>(std::nearbyint(leader_x / 20.0 * z));
-    const int mark_y = top + static_cast<int>(std::nearbyint(leader_y / 20.0 * z));
+    MapScreen screen{left + static_cast<int>(std::nearbyint(leader_x / 20.0 * z)),
+                     top + static_cast<int>(std::nearbyint(leader_y / 20.0 * z)), z};
     FrameTimer& timer = game.map_mode.timer;
-    int blink = 0;
     for (;;) {
-        set_frame_wait(timer, clock, game.program.frame_delay);
-        update_keys(in);
-        blink = 1 - blink;
-        advance_play_clock(game.gen, game.interface.play_clock, clock);
-        update_controls(game, clock);
-        bool key = in.controls[kControlUse] > 1 || in.controls[kControlCancel] > 1;
-        for (int scan = 1; scan <= 99 && !key; ++scan) key = key_value(in, scan) > 1;
-        if (key) break;
-        fill_rect(video, mark_x, mark_y, z, z, interface_colour(ui, blink == 1 ? kUiSelectedItem : kUiBackground),
-                  back);
+        begin_frame(game, clock, timer, game.flow.frame_delay);
+        if (!step_map_screen(screen, game, clock)) break;
+        draw_map_screen_mark(screen, video, ui, back);
         copy_page(video, back, front);
         show_page(video, front);
         frame_wait(timer, clock);

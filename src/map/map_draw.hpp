@@ -17,7 +17,7 @@
 
 namespace vn {
 
-struct Game;
+struct MapGame;
 struct Video;
 struct Party;
 struct Tags;
@@ -64,7 +64,8 @@ struct MapView {
     TileAnimationState animation{};
     int name_timer = 0;           // frames the map name is still shown
     std::string displayed_value;  // shown at the bottom left (scripts, debugging keys)
-    std::array<WalkaboutPicture, kWalkaboutSets * kWalkaboutFrames> pictures{};
+    // A cache that drawing fills: expanding a frame does not change what is drawn.
+    mutable std::array<WalkaboutPicture, kWalkaboutSets * kWalkaboutFrames> pictures{};
 };
 
 // Both patterns back to offset 0, step 0, wait 0.
@@ -97,13 +98,20 @@ bool walkabout_screen_position(const Camera& camera, const MapState& map, int x,
 
 // Builds the frame on `page`: layers and walkabouts (or the backdrop), the
 // map name while its timer runs, the displayed value and the tag display.
-void draw_map_frame(Game& game, int page);
+// The current map's layers are the ones bound for drawing (bind_map_layers).
+void draw_map_frame(const MapGame& game, int page);
+// The view's counters after a frame is drawn: the tile animation steps
+// (unless a backdrop hides the map) and the map name's timer runs down.
+void advance_map_view(MapGame& game);
+// The current map's tile and passability layers become the ones the tile
+// map functions read and write.
+void bind_map_layers(MapGame& game);
 
 // The map screen: a reduced picture of the whole current map over the
 // visible page with the leader's place (map pixels) blinking, until a key
 // is pressed. The tileset is on page 3 and the current map loaded;
 // `tile_animation` gives the start tiles of the animated ranges.
-void show_map_screen(Game& game, Clock& clock, int leader_x, int leader_y, std::span<const int32_t> tile_animation);
+void show_map_screen(MapGame& game, Clock& clock, int leader_x, int leader_y, std::span<const int32_t> tile_animation);
 
 // The pixels per tile of the map screen for a map of w x h tiles (1-5).
 int map_screen_scale(int width, int height);

@@ -1,6 +1,6 @@
 #include "map/map_entry.hpp"
 
-#include "game/game.hpp"
+#include "map/map_game.hpp"
 #include "map/map_data.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_mode.hpp"
@@ -11,7 +11,7 @@
 
 namespace vn {
 
-void prepare_map(Game& game) {
+void prepare_map(MapGame& game) {
     const GameFiles& files = game.files;
     MapState& map = game.map;
     MapEntry& entry = game.map_mode.entry;

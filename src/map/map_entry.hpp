@@ -3,7 +3,7 @@
 // the pictures, the music and the map name settled for the kind of entry.
 namespace vn {
 
-struct Game;
+struct MapGame;
 
 // Which map is current and how it is being entered. The flags are cleared
 // once the map is prepared.
@@ -18,6 +18,6 @@ struct MapEntry {
 // lumps, doors; unless returning from battle the name timer, NPC locations
 // and definitions; NPC visibility; the caterpillar; walkabouts; page 3; the
 // outside tile; no talking NPC; the map's music; hero and item tags.
-void prepare_map(Game& game);
+void prepare_map(MapGame& game);
 
 }  // namespace vn

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/game.hpp"
+#include "map/map_game.hpp"
 #include "map/map_data.hpp"
 #include "map/map_draw.hpp"
 #include "map/npc.hpp"
@@ -14,6 +14,8 @@
 #include "platform/input.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
+#include "world/frame.hpp"
+#include "world/tag_display.hpp"
 #include "world/tags.hpp"
 
 namespace vn {
@@ -27,7 +29,7 @@ bool pressed(const Input& in, int scan) { return key_value(in, scan) > 1; }
 bool held(const Input& in, int scan) { return key_value(in, scan) > 0; }
 
 // The game's parts that NPC activation reaches.
-NpcHooks npc_hooks(Game& game) {
+NpcHooks npc_hooks(MapGame& game) {
     NpcHooks hooks;
     hooks.textbox_open = [&game] { return game.map_mode.textbox_reveal > 0; };
     return hooks;
@@ -39,10 +41,10 @@ bool leader_between_tiles(const PartyMovement& party) {
 
 // A held arrow key starts the leader's next step; otherwise a new use press
 // activates the NPC in front of the leader.
-void party_control(Game& game, const NpcHooks& hooks) {
+void party_control(MapGame& game, const NpcHooks& hooks) {
     const Input& in = game.input;
     PartyMovement& party = game.movement;
-    if (game.map_mode.textbox_reveal != 0 || game.program.fade_in_countdown != 0 ||
+    if (game.map_mode.textbox_reveal != 0 || game.flow.fade_in_countdown != 0 ||
         game.gen.suspended(kSuspendPlayer) || leader_between_tiles(party))
         return;
     HeroStep& leader = party.heroes[0];
@@ -64,17 +66,17 @@ void party_control(Game& game, const NpcHooks& hooks) {
     }
 }
 
-void move_party_step(Game& game, const NpcHooks& hooks) {
-    set_map_data(game.video, game.map.tiles, game.map.pass, 0, 0);
+void move_party_step(MapGame& game, const NpcHooks& hooks) {
+    bind_map_layers(game);
     move_party(game, Riding{}, game.map_mode.walk_through_walls, PartyHooks{}, hooks);
 }
 
-void change_frame_delay(Game& game, int step) {
-    game.program.frame_delay = clamp(game.program.frame_delay + step, kMinFrameDelay, kMaxFrameDelay);
-    game.map_mode.view.displayed_value = format_int(game.program.frame_delay);
+void change_frame_delay(MapGame& game, int step) {
+    game.flow.frame_delay = clamp(game.flow.frame_delay + step, kMinFrameDelay, kMaxFrameDelay);
+    game.map_mode.view.displayed_value = format_int(game.flow.frame_delay);
 }
 
-void show_name_message(Game& game, const std::string& text) {
+void show_name_message(MapGame& game, const std::string& text) {
     game.map.name = text;
     game.map_mode.view.name_timer = kNameMessageFrames;
 }
@@ -98,16 +100,45 @@ int bit_key(const Input& in) {
     return -1;
 }
 
-void draw_word_editor(Game& game, const std::string& caption, int number, int value, int row, int flash,
-                      int page) {
-    Video& video = game.video;
-    std::span<const int32_t> ui = game.interface.colours;
+// The word editor's state from frame to frame.
+struct WordEditor {
+    std::span<int32_t> words;
+    std::string caption;
+    int number = 0;
+    int row = kRowNumber;
+    int flash = 0;
+    int clipboard = 0;
+};
+
+// One frame of the editor; false when ESC leaves it.
+bool step_word_editor(WordEditor& editor, const Input& in) {
+    editor.flash = 1 - editor.flash;
+    if (pressed(in, kScanEsc)) return false;
+    if (pressed(in, kScanUp)) editor.row = larger(editor.row - 1, kRowNumber);
+    if (pressed(in, kScanDown)) editor.row = smaller(editor.row + 1, kRowBits);
+    const int last = static_cast<int>(editor.words.size()) - 1;
+    int32_t& word = editor.words[static_cast<std::size_t>(editor.number)];
+    switch (editor.row) {
+        case kRowNumber: editor.number = edit_number(in, editor.number, 0, last, editor.clipboard); break;
+        case kRowValue: word = edit_number(in, word, -32768, 32767, editor.clipboard); break;
+        default: {
+            int b = bit_key(in);
+            if (b >= 0) word = toggle_bit(word, b);
+            break;
+        }
+    }
+    return true;
+}
+
+void draw_word_editor(const WordEditor& editor, Video& video, std::span<const int32_t> ui, int page) {
     auto colour = [&](int r) {
-        return interface_colour(ui, r == row ? kUiSelectedItem + flash : kUiMenuItem);
+        return interface_colour(ui, r == editor.row ? kUiSelectedItem + editor.flash : kUiMenuItem);
     };
+    const int value = editor.words[static_cast<std::size_t>(editor.number)];
     clear_page(video, page);
     print_outlined(video, ui, "DEBUG MODE", centre_text_x("DEBUG MODE", 160), 20, interface_colour(ui, kUiText), page);
-    print_outlined(video, ui, caption + "(" + std::to_string(number) + ")", 40, 60, colour(kRowNumber), page);
+    print_outlined(video, ui, editor.caption + "(" + std::to_string(editor.number) + ")", 40, 60, colour(kRowNumber),
+                   page);
     print_outlined(video, ui, "value =" + format_int(value), 40, 80, colour(kRowValue), page);
     std::string bits;
     for (int b = 0; b < 16; ++b) bits += ((value >> b) & 1) ? '1' : '0';
@@ -115,9 +146,32 @@ void draw_word_editor(Game& game, const std::string& caption, int number, int va
     print_outlined(video, ui, "0123456789ABCDEF", 40, 110, interface_colour(ui, kUiMenuItem), page);
 }
 
+// The party's death: no textbox, and without a death script the screen
+// fades to red.
+void death_check(MapGame& game, Clock& clock) {
+    if (game.flow.death != 1) return;
+    game.map_mode.textbox_reveal = 0;
+    if (game.gen[kGenDeathScript] <= 0) fade_out(game.video, clock, 63, 0, 0);
+}
+
+// The frame just drawn is shown; the fade-in that a new map asked for
+// comes at the end of its frame, a countdown of more frames runs down.
+void show_map_frame(MapGame& game, Clock& clock) {
+    GameFlow& flow = game.flow;
+    swap_pages(game.video);
+    if (flow.fade_in_countdown == 1 && flow.death != 1) {
+        flow.fade_in_countdown = 0;
+        fade_music_volume(game.audio, clock, flow.music_volume);
+        fade_in(game.video, clock);
+        clear_key_presses(game.input);
+    } else if (flow.fade_in_countdown >= 2) {
+        --flow.fade_in_countdown;
+    }
+}
+
 }  // namespace
 
-void step_party(Game& game) { move_party_step(game, npc_hooks(game)); }
+void step_party(MapGame& game) { move_party_step(game, npc_hooks(game)); }
 
 int edit_number(const Input& in, int value, int low, int high, int& clipboard) {
     long long v = value;
@@ -144,41 +198,20 @@ int edit_number(const Input& in, int value, int low, int high, int& clipboard) {
     return static_cast<int>(v);
 }
 
-void word_editor(Game& game, Clock& clock, std::span<int32_t> words, const std::string& caption) {
+void word_editor(MapGame& game, Clock& clock, std::span<int32_t> words, const std::string& caption) {
     if (words.empty()) return;
-    Input& in = game.input;
-    FrameTimer& timer = game.map_mode.timer;
-    const int last = static_cast<int>(words.size()) - 1;
-    int number = 0, row = kRowNumber, flash = 0, clipboard = 0;
-    update_keys(in);
+    WordEditor editor{words, caption};
+    update_keys(game.input);
     for (;;) {
-        set_frame_wait(timer, clock, game.program.frame_delay);
-        update_keys(in);
-        update_controls(game, clock);
-        flash = 1 - flash;
-        if (pressed(in, kScanEsc)) break;
-        if (pressed(in, kScanUp)) row = larger(row - 1, kRowNumber);
-        if (pressed(in, kScanDown)) row = smaller(row + 1, kRowBits);
-        int32_t& word = words[static_cast<std::size_t>(number)];
-        switch (row) {
-            case kRowNumber: number = edit_number(in, number, 0, last, clipboard); break;
-            case kRowValue: word = edit_number(in, word, -32768, 32767, clipboard); break;
-            default: {
-                int b = bit_key(in);
-                if (b >= 0) word = toggle_bit(word, b);
-                break;
-            }
-        }
-        draw_word_editor(game, caption, number, words[static_cast<std::size_t>(number)], row, flash,
-                         game.program.drawing_page);
-        std::swap(game.program.drawing_page, game.program.visible_page);
-        show_page(game.video, game.program.visible_page);
-        frame_wait(timer, clock);
+        begin_frame(game, clock, game.map_mode.timer, game.flow.frame_delay);
+        if (!step_word_editor(editor, game.input)) break;
+        draw_word_editor(editor, game.video, game.interface.colours, game.video.drawing_page);
+        end_frame(game, clock, game.map_mode.timer);
     }
-    update_keys(in);
+    update_keys(game.input);
 }
 
-void map_debug_keys(Game& game, Clock& clock) {
+void map_debug_keys(MapGame& game, Clock& clock) {
     const Input& in = game.input;
     GeneralData& gen = game.gen;
     PartyMovement& party = game.movement;
@@ -226,49 +259,32 @@ void map_debug_keys(Game& game, Clock& clock) {
     }
 }
 
-bool map_mode_frame(Game& game, Clock& clock) {
+bool map_mode_frame(MapGame& game, Clock& clock) {
     MapMode& mode = game.map_mode;
-    Program& program = game.program;
-    Input& in = game.input;
 
-    set_frame_wait(mode.timer, clock, program.frame_delay);
-    update_keys(in);
+    begin_frame(game, clock, mode.timer, game.flow.frame_delay);
     mode.flash = 1 - mode.flash;
-    update_controls(game, clock);
-
     advance_play_clock(game.gen, game.interface.play_clock, clock);
 
     const NpcHooks hooks = npc_hooks(game);
     party_control(game, hooks);
-
     move_party_step(game, hooks);
     move_npcs(game, Riding{}, mode.rng, hooks);
-
     if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock);
+    death_check(game, clock);
+    if (game.tags.display.on) tag_display_step(game.input, game.tags);
 
-    if (program.death == 1) {
-        mode.textbox_reveal = 0;
-        if (game.gen[kGenDeathScript] <= 0) fade_out(game.video, clock, 63, 0, 0);
-    }
+    bind_map_layers(game);
+    draw_map_frame(game, game.video.drawing_page);
+    advance_map_view(game);
+    if (game.flow.death == 1 || game.flow.quit_request > 0) return false;
 
-    draw_map_frame(game, program.drawing_page);
-    if (program.death == 1 || program.quit_request > 0) return false;
-
-    std::swap(program.drawing_page, program.visible_page);
-    show_page(game.video, program.visible_page);
-    if (program.fade_in_countdown == 1 && program.death != 1) {
-        program.fade_in_countdown = 0;
-        fade_music_volume(game.audio, clock, program.music_volume);
-        fade_in(game.video, clock);
-        clear_key_presses(in);
-    } else if (program.fade_in_countdown >= 2) {
-        --program.fade_in_countdown;
-    }
+    show_map_frame(game, clock);
     frame_wait(mode.timer, clock);
     return true;
 }
 
-void run_map_mode(Game& game, Clock& clock) {
+void run_map_mode(MapGame& game, Clock& clock) {
     while (map_mode_frame(game, clock)) {
     }
 }

@@ -14,7 +14,7 @@
 
 namespace vn {
 
-struct Game;
+struct MapGame;
 struct Input;
 class Clock;
 
@@ -39,22 +39,22 @@ struct MapMode {
 
 // The party movement step with the game's hooks: walls, NPCs, harm tiles
 // (a party killed by them sets the death flag), arrivals and the camera.
-void step_party(Game& game);
+void step_party(MapGame& game);
 
 // One frame of map mode, steps in order. Returns false, before the pages
 // are swapped, when the party has died or a quit was requested.
-bool map_mode_frame(Game& game, Clock& clock);
+bool map_mode_frame(MapGame& game, Clock& clock);
 
 // Frames until the death flag is 1 or the quit request is above 0.
-void run_map_mode(Game& game, Clock& clock);
+void run_map_mode(MapGame& game, Clock& clock);
 
 // The debugging keys of one frame (the caller skips them when general data
 // word 101 bit 8 is set).
-void map_debug_keys(Game& game, Clock& clock);
+void map_debug_keys(MapGame& game, Clock& clock);
 
 // The word editor: a full-screen loop at the frame speed over `words`
 // (word numbers 0 .. size - 1), shown with `caption`, until ESC.
-void word_editor(Game& game, Clock& clock, std::span<int32_t> words, const std::string& caption);
+void word_editor(MapGame& game, Clock& clock, std::span<int32_t> words, const std::string& caption);
 
 // One frame of the editor's number rule on `value` within low .. high:
 // left and right step it with wrap-around, digits are appended and

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/game.hpp"
+#include "map/map_game.hpp"
 #include "world/party.hpp"
 #include "platform/records.hpp"
 
@@ -243,7 +243,7 @@ void turn_at_wall(MapState& map, int instance, Rng& rng) {
     }
 }
 
-void move_npcs(Game& game, const Riding& riding, Rng& rng, const NpcHooks& hooks) {
+void move_npcs(MapGame& game, const Riding& riding, Rng& rng, const NpcHooks& hooks) {
     MapState& map = game.map;
     const PartyMovement& party = game.movement;
     const GeneralData& gen = game.gen;
@@ -311,7 +311,7 @@ void move_npcs(Game& game, const Riding& riding, Rng& rng, const NpcHooks& hooks
     }
 }
 
-int activate_npc(Game& game, int mode, int instance, const Riding& riding, const NpcHooks& hooks) {
+int activate_npc(MapGame& game, int mode, int instance, const Riding& riding, const NpcHooks& hooks) {
     MapState& map = game.map;
     Npcs& npcs = map.npcs;
     const TrailEntry& leader = game.movement.trail[0];

@@ -12,7 +12,7 @@
 
 namespace vn {
 
-struct Game;
+struct MapGame;
 
 // What an activation hands to parts of the game that are not part of this
 // module. An empty hook means that part does nothing.
@@ -46,7 +46,7 @@ void turn_at_wall(MapState& map, int instance, Rng& rng);
 
 // The per-frame NPC step on the current map (game.map), with the leader
 // of game.movement.
-void move_npcs(Game& game, const Riding& riding, Rng& rng, const NpcHooks& hooks);
+void move_npcs(MapGame& game, const Riding& riding, Rng& rng, const NpcHooks& hooks);
 
 // Runs an activation: mode 0 finds the NPC in front of the leader (pulling
 // back one that is stepping away from that tile), mode 1 with an instance
@@ -55,7 +55,7 @@ void move_npcs(Game& game, const Riding& riding, Rng& rng, const NpcHooks& hooks
 // gives, its turn to the leader, its one-time tag, its script, its
 // vehicle, its textbox, the hero and item tags, and (without a textbox)
 // the NPCs' visibility. Returns the instance activated, or -1.
-int activate_npc(Game& game, int mode, int instance, const Riding& riding, const NpcHooks& hooks);
+int activate_npc(MapGame& game, int mode, int instance, const Riding& riding, const NpcHooks& hooks);
 
 // The talking NPC's textbox closed: an NPC whose facing word is 1 turns
 // back to its remembered direction; then there is no talking NPC.

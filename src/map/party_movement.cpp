@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/game.hpp"
+#include "map/map_game.hpp"
 #include "map/npc.hpp"
 #include "world/party.hpp"
 #include "platform/records.hpp"
@@ -70,7 +70,7 @@ void push_npc(NpcInstance& npc, int push, int direction) {
     }
 }
 
-void stop_hero_at_npcs(Game& game, int k, const Riding& riding, const NpcHooks& npc_hooks) {
+void stop_hero_at_npcs(MapGame& game, int k, const Riding& riding, const NpcHooks& npc_hooks) {
     MapState& map = game.map;
     PartyMovement& party = game.movement;
     TrailEntry& at = party.trail[static_cast<std::size_t>(k * 5)];
@@ -93,7 +93,7 @@ void stop_hero_at_npcs(Game& game, int k, const Riding& riding, const NpcHooks& 
 
 // Visible hero k arrived on a harm tile: the k-th occupied active slot
 // loses the map's damage, the screen flashes, the party may die.
-void harm_hero(Game& game, int k) {
+void harm_hero(MapGame& game, int k) {
     Party& party = game.party;
     int slot = occupied_slot(party, k);
     if (slot >= 0) {
@@ -108,10 +108,10 @@ void harm_hero(Game& game, int k) {
         std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(flash & 0xFF));
         show_page(game.video, page);
     }
-    if (party_dead(party)) game.program.death = 1;
+    if (party_dead(party)) game.flow.death = 1;
 }
 
-void arrive(Game& game, const Riding& riding, const PartyHooks& hooks, const NpcHooks& npc_hooks) {
+void arrive(MapGame& game, const Riding& riding, const PartyHooks& hooks, const NpcHooks& npc_hooks) {
     MapState& map = game.map;
     PartyMovement& party = game.movement;
     party.forced_arrival = false;
@@ -126,7 +126,7 @@ void arrive(Game& game, const Riding& riding, const PartyHooks& hooks, const Npc
         }
     }
     if (hooks.check_doors) hooks.check_doors();
-    if (game.program.fade_in_countdown == 0 && hooks.count_encounter_step) hooks.count_encounter_step();
+    if (game.flow.fade_in_countdown == 0 && hooks.count_encounter_step) hooks.count_encounter_step();
     int script = map_word(map, kMapEachStepScript);
     if (script != 0 && hooks.run_each_step_script)
         hooks.run_each_step_script(script, tile_of(leader.x), tile_of(leader.y), leader.direction);
@@ -265,7 +265,7 @@ void gather_trail(PartyMovement& party) {
     for (TrailEntry& e : party.trail) e = TrailEntry{leader.x, leader.y, leader.direction, 0};
 }
 
-void move_party(Game& game, const Riding& riding, bool walk_through_walls, const PartyHooks& hooks,
+void move_party(MapGame& game, const Riding& riding, bool walk_through_walls, const PartyHooks& hooks,
                 const NpcHooks& npc_hooks) {
     PartyMovement& party = game.movement;
     MapState& map = game.map;

@@ -17,7 +17,7 @@
 
 namespace vn {
 
-struct Game;
+struct MapGame;
 struct NpcHooks;
 
 constexpr int kTrailEntries = 16;
@@ -115,7 +115,7 @@ void gather_trail(PartyMovement& party);
 // map: walls, NPCs in the way (pushing them, touch activation), the
 // caterpillar, harm tiles (HP of the active party, the flash on the visible
 // page, the death flag in game.program), the arrival checks and the camera.
-void move_party(Game& game, const Riding& riding, bool walk_through_walls, const PartyHooks& hooks,
+void move_party(MapGame& game, const Riding& riding, bool walk_through_walls, const PartyHooks& hooks,
                 const NpcHooks& npc_hooks);
 
 // Recomputes the camera by its mode (general data words 45..49).

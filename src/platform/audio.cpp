@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game/game.hpp"
+#include "platform/game_files.hpp"
 #include "platform/bam.hpp"
 #include "platform/records.hpp"
 #include "platform/debug_log.hpp"

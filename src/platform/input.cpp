@@ -5,7 +5,7 @@
 #include "platform/clock.hpp"
 #include "platform/records.hpp"
 #include "platform/video.hpp"
-#include "game/game_choice.hpp"
+#include "platform/signals.hpp"
 
 namespace vn {
 
@@ -116,10 +116,12 @@ void stop_input(Input& in) {
 }
 
 void pump_input(Input& in) {
+    leave_on_exit_signal();
     if (in.backend) in.backend->pump();
 }
 
 void update_keys(Input& in) {
+    leave_on_exit_signal();
     if (in.backend) {
         in.backend->pump();
         in.backend->begin_snapshot();

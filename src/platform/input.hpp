@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "platform/backend/input_backend.hpp"
-#include "core/general_data.hpp"
 
 namespace vn {
 
@@ -154,6 +153,10 @@ struct PollThread {
     std::atomic<bool> stop{false};
 };
 
+// The control words: the six controls, the run control and the previous
+// directions the joystick rule compares with.
+constexpr int kControlWords = 21;
+
 struct Input {
     Input();
     ~Input();
@@ -162,7 +165,7 @@ struct Input {
 
     KeyTables keys;
     MouseState mouse;
-    std::array<int32_t, limits::kControlWords> controls{};
+    std::array<int32_t, kControlWords> controls{};
     std::array<int32_t, kControlKeyCount> control_keys{};
     // Present flags of joysticks 0 and 1, and a spare entry that stays 0.
     std::array<int32_t, 3> joystick_present{};
@@ -185,11 +188,6 @@ struct Input {
     int vertical_offset = 0;
     // The directory of `joyset.ini`: the program's own.
     std::string settings_dir;
-    // Ends the program at once as a clean exit without fade does, with the
-    // exit code (the emergency quit, the window's close button, the end of
-    // an input script). The start-up sets it once a game run exists; unset,
-    // the input and the window are closed before the program ends.
-    std::function<void(int exit_code)> exit_program;
 };
 
 // ---- key tables and the poll ----------------------------------------------

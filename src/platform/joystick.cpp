@@ -11,8 +11,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/game.hpp"
-#include "world/interface.hpp"
+#include "platform/input.hpp"
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
@@ -305,14 +304,6 @@ void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const i
         clear_page(video, drawing);
         frame_wait(timer, clock);
     }
-}
-
-void calibrate_joystick(Game& game, Clock& clock) {
-    calibrate_joystick(game.input, game.video, clock, game.interface.colours, game.program.frame_delay);
-}
-
-void load_joystick_settings(Game& game, Clock& clock) {
-    if (!read_joystick_settings(game.input)) calibrate_joystick(game, clock);
 }
 
 }  // namespace vn

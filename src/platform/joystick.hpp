@@ -10,7 +10,6 @@
 
 namespace vn {
 
-struct Game;
 struct Video;
 class Clock;
 
@@ -47,10 +46,5 @@ std::string save_joystick_settings(const Input& in);
 // click of a button; "joyset.ini" is saved when the sequence completes, Esc
 // leaves without saving. Drawn on pages 0 and 1 with the interface colours.
 void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay);
-// The same with the game's window, colours and frame speed.
-void calibrate_joystick(Game& game, Clock& clock);
-// Reads "joyset.ini", or runs the calibration screen when it is missing.
-// The caller waits one frame afterwards.
-void load_joystick_settings(Game& game, Clock& clock);
 
 }  // namespace vn

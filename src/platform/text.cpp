@@ -357,4 +357,8 @@ std::string format_real(double value) {
     return value >= 0 || std::isnan(value) ? " " + digits : digits;
 }
 
+int interface_colour(std::span<const int32_t> ui, int entry) {
+    return entry >= 0 && static_cast<std::size_t>(entry) < ui.size() ? ui[static_cast<std::size_t>(entry)] : 0;
+}
+
 }  // namespace vn

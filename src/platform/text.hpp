@@ -31,6 +31,8 @@ void set_text_colours(Video& video, int foreground, int background);
 // Draws the text with the first character's top-left corner at (x, y),
 // limited by the page edges only. Each byte is one character code.
 void print_text(Video& video, const std::string& text, int x, int y, int page);
+// Entry `entry` of a colour table; outside the table it reads 0.
+int interface_colour(std::span<const int32_t> ui, int entry);
 // Outlined text: four times in interface colour 14 of `ui`, then once in
 // `colour`; the text colours stay (colour, 0).
 void print_outlined(Video& video, std::span<const int32_t> ui, const std::string& text, int x, int y, int colour,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <array>
 #include <cstdio>
 
@@ -67,6 +68,23 @@ std::string strip_extension(const std::string& path) {
 std::string file_name_part(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string executable_directory(const std::string& argument0) {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : argument0;
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return current_directory();
+    return path.substr(0, slash + 1);
+}
+
+std::string current_directory() {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return "/";
+    std::string dir = buf;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
 }
 
 }  // namespace vn

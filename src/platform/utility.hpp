@@ -74,5 +74,9 @@ bool copy_file(const std::string& source, const std::string& destination);
 std::string strip_extension(const std::string& path);
 // Everything after the last "/".
 std::string file_name_part(const std::string& path);
+// The directory of the running executable, ending in "/".
+std::string executable_directory(const std::string& argument0);
+// The process's current directory, ending in "/".
+std::string current_directory();
 
 }  // namespace vn

@@ -97,6 +97,7 @@ void open_video(Video& video) {
     if (!video.options.screen_open) recompute_window(video.options);
     open_window(video);
     video.visible_page = 0;
+    video.drawing_page = 1;
     video.current_page = 0;
 }
 
@@ -134,8 +135,11 @@ void show_page(Video& video, int page) {
         std::lock_guard<std::mutex> hold(video.input_lock);
         present_page(video, page);
     }
+    if (page == video.drawing_page) video.drawing_page = 1 - page;
     video.visible_page = page;
 }
+
+void swap_pages(Video& video) { show_page(video, video.drawing_page); }
 
 void apply_palette(Video& video) {
     for (std::size_t i = 0; i < 256; ++i) {

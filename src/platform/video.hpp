@@ -50,7 +50,11 @@ struct Video {
     // Four pages of 64000 bytes, page p at byte p x 64000; empty after
     // close_video (every operation on a page then does nothing).
     std::vector<uint8_t> pages;
+    // The page shown and the page the next frame is drawn on: pages 0 and
+    // 1 take turns, and showing the drawing page makes the other one the
+    // drawing page, so a frame is never drawn on the page in the window.
     int visible_page = 0;
+    int drawing_page = 1;
     int current_page = 0;
 
     ColourArray master{};          // the game's master palette
@@ -93,6 +97,9 @@ void copy_page(Video& video, int source, int destination);
 void clear_page(Video& video, int page);
 // Under the input lock presents the page, then makes it visible.
 void show_page(Video& video, int page);
+// The end of a frame: the drawing page becomes the visible one and is
+// shown, and the page shown before becomes the drawing page.
+void swap_pages(Video& video);
 // Presents a page through the colour table (without the lock).
 void present_page(Video& video, int page);
 

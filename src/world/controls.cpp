@@ -1,11 +1,10 @@
 #include "world/controls.hpp"
 
-#include <cstdlib>
-
-#include "game/game.hpp"
+#include "world/world.hpp"
 #include "platform/graphics.hpp"
 #include "platform/joystick.hpp"
 #include "platform/records.hpp"
+#include "platform/program_exit.hpp"
 #include "platform/video.hpp"
 
 namespace vn {
@@ -30,7 +29,7 @@ int pushed_value(int previous, bool up) {
 }  // namespace
 
 void keyboard_controls(Input& in) {
-    std::array<int32_t, limits::kControlWords>& c = in.controls;
+    std::array<int32_t, kControlWords>& c = in.controls;
     for (int i = 0; i < 4; ++i) c[static_cast<std::size_t>(i)] = control_key_value(in, kKeyForUp + i);
     c[kControlUse] = larger(control_key_value(in, kKeyForUse),
                             larger(control_key_value(in, kKeyForUse + 1), control_key_value(in, kKeyForUse + 2)));
@@ -46,7 +45,7 @@ void joystick_controls(Input& in) {
     if (!present) return;
 
     std::array<int32_t, kJoystickWords>& r = in.joystick;
-    std::array<int32_t, limits::kControlWords>& c = in.controls;
+    std::array<int32_t, kControlWords>& c = in.controls;
     const bool pushed[4] = {r[kJoyY] < r[kJoyUpThreshold], r[kJoyY] > r[kJoyDownThreshold],
                             r[kJoyX] < r[kJoyLeftThreshold], r[kJoyX] > r[kJoyRightThreshold]};
     for (int d = 0; d < 4; ++d)
@@ -95,18 +94,19 @@ void joystick_controls(Input& in) {
         c[static_cast<std::size_t>(kControlPreviousUp + d)] = c[static_cast<std::size_t>(d)];
 }
 
-void end_program(Game& game, int exit_code) {
-    if (game.input.exit_program) game.input.exit_program(exit_code);
-    stop_input(game.input);
-    close_video(game.video);
-    std::exit(exit_code);
+void calibrate_joystick(World& game, Clock& clock) {
+    calibrate_joystick(game.input, game.video, clock, game.interface.colours, game.flow.frame_delay);
 }
 
-void update_controls(Game& game, Clock& clock) {
+void load_joystick_settings(World& game, Clock& clock) {
+    if (!read_joystick_settings(game.input)) calibrate_joystick(game, clock);
+}
+
+void update_controls(World& game, Clock& clock) {
     Input& in = game.input;
     if (key_value(in, kWindowCloseKey) != 0 ||
         (key_value(in, kScanPageUp) > 0 && key_value(in, kScanPageDown) > 0 && key_value(in, kScanEsc) > 1))
-        end_program(game, 0);
+        throw ProgramExit{0};
     // Every frame while both are held.
     if (key_value(in, kScanAlt) > 0 && key_value(in, kScanEnter) > 0) toggle_windowed(game.video);
     for (int i = 0; i < 8; ++i) in.controls[static_cast<std::size_t>(i)] = 0;

@@ -7,11 +7,11 @@
 
 namespace vn {
 
-struct Game;
+struct World;
 class Clock;
 
 // Once per frame after update_keys.
-void update_controls(Game& game, Clock& clock);
+void update_controls(World& game, Clock& clock);
 
 // The control keys onto controls 0-6 from the current snapshot.
 void keyboard_controls(Input& in);
@@ -19,8 +19,10 @@ void keyboard_controls(Input& in);
 // renewed); nothing when none answers.
 void joystick_controls(Input& in);
 
-// Ends the program at once as a clean exit without fade does, with the
-// exit code (through Input::exit_program when it is set).
-[[noreturn]] void end_program(Game& game, int exit_code);
+// The calibration screen with the game's window, colours and frame speed.
+void calibrate_joystick(World& game, Clock& clock);
+// Reads "joyset.ini", or runs the calibration screen when it is missing.
+// The caller waits one frame afterwards.
+void load_joystick_settings(World& game, Clock& clock);
 
 }  // namespace vn

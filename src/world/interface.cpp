@@ -148,10 +148,6 @@ struct SttLump {
 
 void load_default_colours(InterfaceData& ui) { ui.colours = kDefaultInterfaceColours; }
 
-int interface_colour(std::span<const int32_t> ui, int entry) {
-    return entry >= 0 && static_cast<std::size_t>(entry) < ui.size() ? ui[static_cast<std::size_t>(entry)] : 0;
-}
-
 std::string read_interface_string(const std::string& lump_prefix, int n, const std::string& default_text,
                                   int limit) {
     SttLump lump(lump_prefix + ".stt");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/clock.hpp"
+#include "platform/text.hpp"
 #include "core/general_data.hpp"
 
 namespace vn {
@@ -61,8 +62,6 @@ struct InterfaceData {
 // game's general data has been read; a game's own table is not read).
 void load_default_colours(InterfaceData& ui);
 
-// Entry `entry` of a colour table; outside the table it reads 0.
-int interface_colour(std::span<const int32_t> ui, int entry);
 
 // ---- interface strings -----------------------------------------------------
 

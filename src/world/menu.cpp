@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "game/game.hpp"
+#include "world/world.hpp"
 #include "world/interface.hpp"
-#include "world/controls.hpp"
+#include "world/frame.hpp"
 #include "platform/graphics.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
@@ -25,13 +25,13 @@ void restore_menu_page(Video& video, const std::string& workspace, int page) {
     load_page(video, page_file(workspace), 0, page);
 }
 
-MenuScreen open_menu(Game& game) {
+MenuScreen open_menu(World& game) {
     save_menu_page(game.video, game.files.workspace, kMenuBackgroundPage);
     copy_page(game.video, game.video.visible_page, kMenuBackgroundPage);
     return MenuScreen{};
 }
 
-void close_menu(Game& game) {
+void close_menu(World& game) {
     restore_menu_page(game.video, game.files.workspace, kMenuBackgroundPage);
     clear_use_and_cancel(game.input);
 }
@@ -41,23 +41,20 @@ void clear_use_and_cancel(Input& in) {
     in.controls[kControlCancel] = 0;
 }
 
-void begin_menu_tick(Game& game, Clock& clock, MenuScreen& menu) {
-    set_frame_wait(menu.timer, clock, game.program.frame_delay);
-    update_keys(game.input);
-    update_controls(game, clock);
+void begin_menu_tick(World& game, Clock& clock, MenuScreen& menu) {
+    begin_frame(game, clock, menu.timer, game.flow.frame_delay);
     menu.flash ^= 1;
     advance_play_clock(game.gen, game.interface.play_clock, clock);
 }
 
-void end_menu_tick(Game& game, Clock& clock, MenuScreen& menu) {
-    flip_menu_pages(game.video, game.program.visible_page, game.program.drawing_page);
+void end_menu_tick(World& game, Clock& clock, MenuScreen& menu) {
+    flip_menu_pages(game.video);
     frame_wait(menu.timer, clock);
 }
 
-void flip_menu_pages(Video& video, int& visible_page, int& drawing_page) {
-    std::swap(visible_page, drawing_page);
-    show_page(video, visible_page);
-    copy_page(video, kMenuBackgroundPage, drawing_page);
+void flip_menu_pages(Video& video) {
+    swap_pages(video);
+    copy_page(video, kMenuBackgroundPage, video.drawing_page);
 }
 
 void menu_text(Video& video, std::span<const int32_t> ui, const std::string& text, int x, int y, int entry,

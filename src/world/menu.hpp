@@ -9,7 +9,7 @@
 //     for (;;) {
 //         begin_menu_tick(game, clock, menu);
 //         ... act on game.input.controls (values above 1), maybe leave ...
-//         ... draw on game.program.drawing_page ...
+//         ... draw on game.video.drawing_page ...
 //         end_menu_tick(game, clock, menu);
 //     }
 //     close_menu(game);
@@ -23,7 +23,7 @@ namespace vn {
 
 struct Video;
 struct Input;
-struct Game;
+struct World;
 class Clock;
 
 constexpr const char* kMenuPageFile = "temppage.tmp";
@@ -46,23 +46,23 @@ constexpr int flash_entry(int base, const MenuScreen& menu) { return base + menu
 
 // Opening a menu: page 3 is saved to the page file, then the page on screen
 // is copied into page 3, so the menu is drawn over a frozen picture of it.
-MenuScreen open_menu(Game& game);
+MenuScreen open_menu(World& game);
 // Leaving a menu: page 3 is read back from the page file, and the use and
 // cancel controls are cleared so that a menu left with cancel does not make
 // its caller see cancel again.
-void close_menu(Game& game);
+void close_menu(World& game);
 void clear_use_and_cancel(Input& in);
 
 // The first steps of a tick: the tick timer (the map loop's frame delay,
-// game.program.frame_delay), the key snapshot and the controls, the flash
+// game.flow.frame_delay), the key snapshot and the controls, the flash
 // bit, the play clock.
-void begin_menu_tick(Game& game, Clock& clock, MenuScreen& menu);
+void begin_menu_tick(World& game, Clock& clock, MenuScreen& menu);
 // The last steps: the visible and drawing pages change places, the new
 // visible page is shown, page 3 is copied onto the new drawing page, and
 // the tick timer is waited out.
-void end_menu_tick(Game& game, Clock& clock, MenuScreen& menu);
+void end_menu_tick(World& game, Clock& clock, MenuScreen& menu);
 // The page exchange alone.
-void flip_menu_pages(Video& video, int& visible_page, int& drawing_page);
+void flip_menu_pages(Video& video);
 
 // Edged text in colour entry `entry` (outline in entry 14).
 void menu_text(Video& video, std::span<const int32_t> ui, const std::string& text, int x, int y, int entry,

@@ -12,9 +12,9 @@ std::string tag_display_name(const std::string& lump_prefix, int tag) {
     return (tag == 0 || tag == 1) ? " Reserved Tag" : read_tag_name(lump_prefix, tag);
 }
 
-void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, Tags& tags, const std::string& lump_prefix,
-                            int page) {
-    TagDisplay& d = tags.display;
+void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, const Tags& tags,
+                            const std::string& lump_prefix, int page) {
+    const TagDisplay& d = tags.display;
     if (d.names_top != d.top) {
         for (int i = 0; i < kTagDisplayLines; ++i)
             d.names[static_cast<std::size_t>(i)] = tag_display_name(lump_prefix, d.top + i);
@@ -31,12 +31,10 @@ void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, Tags& tag
     print_outlined(video, ui, "->", 0, (d.cursor - d.top) * 10, interface_colour(ui, 13), page);
 }
 
-void draw_tag_display(const Input& in, Video& video, std::span<const int32_t> ui, Tags& tags,
-                      const std::string& lump_prefix, int page) {
+void tag_display_step(const Input& in, Tags& tags) {
     bool minus = key_value(in, kScanKpMinus) > 1 || key_value(in, kScanMinus) > 1;
     bool plus = key_value(in, kScanKpPlus) > 1 || key_value(in, kScanEquals) > 1;
     tag_display_keys(tags, minus, plus, key_value(in, kScanCtrl) > 0);
-    draw_tag_display_lines(video, ui, tags, lump_prefix, page);
 }
 
 }  // namespace vn

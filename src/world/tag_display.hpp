@@ -22,14 +22,11 @@ std::string tag_display_name(const std::string& lump_prefix, int tag);
 // ... in colour 7 when check_tag (t, false) holds and colour 2 otherwise,
 // and "->" in colour 13 at the cursor's line. The names are read when the
 // window has moved since the last frame.
-void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, Tags& tags, const std::string& lump_prefix,
-                            int page);
+void draw_tag_display_lines(Video& video, std::span<const int32_t> ui, const Tags& tags,
+                            const std::string& lump_prefix, int page);
 
-// One frame of the tag display, drawn after the map and before the page is
-// shown: the keys of this frame's snapshot (tag_display_keys with keypad
-// minus or "-", keypad plus or "=", newly pressed, and Ctrl held), then the
-// lines.
-void draw_tag_display(const Input& in, Video& video, std::span<const int32_t> ui, Tags& tags,
-                      const std::string& lump_prefix, int page);
+// The tag display's keys in this frame's snapshot: tag_display_keys with
+// keypad minus or "-", keypad plus or "=", newly pressed, and Ctrl held.
+void tag_display_step(const Input& in, Tags& tags);
 
 }  // namespace vn

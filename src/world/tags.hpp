@@ -26,11 +26,12 @@ struct TagDisplay {
     bool on = false;
     int cursor = 0;  // 0..1999
     int top = 0;
-    // The names on the five lines, read again only when the window moves
-    // (names_top is the top they were read for), and the line being drawn.
-    int names_top = -1;
-    std::array<std::string, kTagDisplayLines> names;
-    std::string line;
+    // A cache that drawing fills: the names on the five lines, read again
+    // only when the window moves (names_top is the top they were read
+    // for), and the line being drawn.
+    mutable int names_top = -1;
+    mutable std::array<std::string, kTagDisplayLines> names;
+    mutable std::string line;
 };
 
 struct Tags {

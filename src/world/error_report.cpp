@@ -1,22 +1,22 @@
-#include "core/error_report.hpp"
+#include "world/error_report.hpp"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <system_error>
 
-#include "game/game.hpp"
 #include "world/interface.hpp"
 #include "platform/audio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "platform/program_exit.hpp"
 #include "platform/text.hpp"
 #include "platform/video.hpp"
 #include "core/version.hpp"
+#include "world/world.hpp"
 
 namespace vn {
 
@@ -53,7 +53,7 @@ void draw_error_screen(Video& video, std::span<const int32_t> ui, const std::str
     show_page(video, 0);
 }
 
-void run_error_screen(Game& game, Clock& clock, const std::string& message) {
+void run_error_screen(World& game, Clock& clock, const std::string& message) {
     Video& video = game.video;
     // A screen faded out would hide the message: it is shown in the master
     // palette and the faded palette comes back afterwards.
@@ -68,7 +68,7 @@ void run_error_screen(Game& game, Clock& clock, const std::string& message) {
         close_video(video);
         std::printf("%s\n", message.c_str());
         std::fflush(stdout);
-        std::exit(0);
+        throw ProgramExit{0, true};
     }
     if (faded) {
         video.packed = before;
@@ -77,7 +77,7 @@ void run_error_screen(Game& game, Clock& clock, const std::string& message) {
     }
 }
 
-ErrorScreenHandler install_error_screen(Game& game, Clock& clock) {
+ErrorScreenHandler install_error_screen(World& game, Clock& clock) {
     return set_error_screen_handler(
         [&game, &clock](const std::string& message) { run_error_screen(game, clock, message); });
 }
@@ -96,13 +96,9 @@ int error_code_of(const std::exception& e) {
     return errno != 0 ? errno : 1;
 }
 
-void fatal_error_report(Game& game, int error_code, const std::function<void()>& close_game_run) {
-    stop_input(game.input);
-    close_video(game.video);
-    if (close_game_run) close_game_run();
-    std::fputs(fatal_error_text(game.program.executable_dir, game.program.argument0, error_code).c_str(), stdout);
+void fatal_error_report(const std::string& executable_dir, const std::string& argument0, int error_code) {
+    std::fputs(fatal_error_text(executable_dir, argument0, error_code).c_str(), stdout);
     std::fflush(stdout);
-    std::exit(1);
 }
 
 }  // namespace vn

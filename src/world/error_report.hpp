@@ -2,7 +2,6 @@
 // The error screen that data problems raise, and the report printed after
 // an unexpected failure.
 #include <exception>
-#include <functional>
 #include <span>
 #include <string>
 
@@ -10,7 +9,7 @@
 
 namespace vn {
 
-struct Game;
+struct World;
 struct Video;
 class Clock;
 
@@ -23,23 +22,22 @@ void draw_error_screen(Video& video, std::span<const int32_t> ui, const std::str
 // The error screen: drawn (in the master palette when the screen is faded
 // out, which is restored afterwards), then the next newly pressed key. ESC
 // closes the music player and the window, prints the message on standard
-// output and ends the program with exit code 0, leaving the workspace as
+// output and leaves the program with exit code 0, leaving the workspace as
 // it is; any other key returns.
-void run_error_screen(Game& game, Clock& clock, const std::string& message);
+void run_error_screen(World& game, Clock& clock, const std::string& message);
 // Makes run_error_screen the screen of show_error_screen (once the window
 // is open) and returns the handler it replaces; the game and the clock
 // must outlive the installation.
-ErrorScreenHandler install_error_screen(Game& game, Clock& clock);
+ErrorScreenHandler install_error_screen(World& game, Clock& clock);
 
 // The lines of the fatal error report.
 std::string fatal_error_text(const std::string& executable_dir, const std::string& argument0, int error_code);
 // The run-time error number of an exception: the code of a system error,
 // ENOMEM when memory ran out, else errno, else 1.
 int error_code_of(const std::exception& e);
-// After an unexpected failure: the window closed, the game run closed
-// (close_game_run: files closed, workspace cleaned and removed, audio
-// closed), the report with the program's directory and argument 0 on
-// standard output, exit code 1.
-[[noreturn]] void fatal_error_report(Game& game, int error_code, const std::function<void()>& close_game_run);
+// After an unexpected failure, once the window and the game run are
+// closed: the report with the program's directory and argument 0 on
+// standard output.
+void fatal_error_report(const std::string& executable_dir, const std::string& argument0, int error_code);
 
 }  // namespace vn

@@ -1,0 +1,19 @@
+#include "world/frame.hpp"
+
+#include "world/controls.hpp"
+#include "world/world.hpp"
+
+namespace vn {
+
+void begin_frame(World& world, Clock& clock, FrameTimer& timer, int milliseconds) {
+    set_frame_wait(timer, clock, milliseconds);
+    update_keys(world.input);
+    update_controls(world, clock);
+}
+
+void end_frame(World& world, Clock& clock, FrameTimer& timer) {
+    swap_pages(world.video);
+    frame_wait(timer, clock);
+}
+
+}  // namespace vn

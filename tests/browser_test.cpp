@@ -3,7 +3,12 @@
 #include <filesystem>
 #include <map>
 
+#include "browser/browser.hpp"
 #include "browser/browser_list.hpp"
+#include "game_fixture.hpp"
+#include "input_fakes.hpp"
+#include "platform/program_exit.hpp"
+#include "video_helpers.hpp"
 #include "platform/records.hpp"
 #include "gamekit/browse.hpp"
 #include "gamekit/gamekit.hpp"
@@ -223,3 +228,30 @@ TEST(Browser, AtMost256Entries) {
 }
 
 }  // namespace
+
+// The window's close button leaves the browser at once, even when it was
+// used before the browser's first frame.
+TEST(BrowserScreen, CloseBeforeTheFirstFrameLeaves) {
+    Tree tree;
+    vntest::OwnGame own;
+    vn::Game& game = own.game;
+    vntest::open_headless(game.video);
+    vntest::FakeInput& keys = vntest::use_fake_input(game.input);
+    game.input.poll_at_snapshot = true;
+    vn::VirtualClock clock;
+    int snapshots = 0;
+    keys.close = true;
+    keys.on_pump = [&] {
+        // A second close much later, so that a lost first one still ends the test.
+        if (++snapshots == 40) keys.close = true;
+    };
+    std::string start = tree.list;
+    bool left = false;
+    try {
+        vn::browse_for_game(game, clock, start, "*.rpg", tree.scratch, 0);
+    } catch (const vn::ProgramExit& exit) {
+        left = exit.code == 0;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_LT(snapshots, 5);
+}

@@ -31,28 +31,9 @@ Record settings(const std::string& text) {
     return r;
 }
 
-// Sets an environment variable for the life of the object.
-struct ScopedEnv {
-    std::string name;
-    std::string old;
-    bool had;
-    ScopedEnv(const char* n, const std::string& value) : name(n) {
-        const char* o = std::getenv(n);
-        had = o != nullptr;
-        if (o) old = o;
-        setenv(n, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had)
-            setenv(name.c_str(), old.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
-
 struct JoyGame {
     vntest::TempDir dir{"joystick"};
-    ScopedEnv xdg{"XDG_CONFIG_HOME", dir.file("config")};
+    vntest::ScopedEnv xdg{"XDG_CONFIG_HOME", dir.file("config")};
     vntest::OwnGame own;
     Game& game = own.game;
     FakeInput* fake = nullptr;
@@ -135,7 +116,7 @@ TEST(JoystickSettings, SavedTextAndItsPlace) {
 
     // A program directory that cannot be written: the file goes under
     // $XDG_CONFIG_HOME/vornavel/ and is read from there.
-    ScopedEnv xdg("XDG_CONFIG_HOME", g.dir.file("config"));
+    vntest::ScopedEnv xdg("XDG_CONFIG_HOME", g.dir.file("config"));
     in.settings_dir = g.dir.file("not-there");
     EXPECT_EQ(joystick_settings_file(in), "");
     EXPECT_EQ(save_joystick_settings(in), g.dir.file("config/vornavel/joyset.ini"));

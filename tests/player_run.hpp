@@ -23,10 +23,17 @@ struct PlayerRun {
     std::string err;
 };
 
-// Runs VORNAVEL_BINARY with `args` in `cwd`; `env` adds or replaces
+// A started player: its process and where its output goes.
+struct StartedPlayer {
+    pid_t pid = -1;
+    std::string out_file;
+    std::string err_file;
+};
+
+// Starts VORNAVEL_BINARY with `args` in `cwd`; `env` adds or replaces
 // variables (an empty value removes one).
-inline PlayerRun run_player_in(const std::string& cwd, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env) {
+inline StartedPlayer start_player_in(const std::string& cwd, const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& env) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -51,25 +58,35 @@ inline PlayerRun run_player_in(const std::string& cwd, const std::vector<std::st
     for (std::string& s : argv_strings) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    std::string out_file = cwd + "/.player-stdout", err_file = cwd + "/.player-stderr";
+    StartedPlayer started{-1, cwd + "/.player-stdout", cwd + "/.player-stderr"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, started.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, started.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    PlayerRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    }
+    if (posix_spawn(&started.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    run.out = read_text(out_file);
-    run.err = read_text(err_file);
-    unlink(out_file.c_str());
-    unlink(err_file.c_str());
+    return started;
+}
+
+// Waits for a started player to end and collects what it printed.
+inline PlayerRun finish_player(const StartedPlayer& started) {
+    PlayerRun run;
+    int status = 0;
+    if (started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
+        run.exit_code = WEXITSTATUS(status);
+    run.out = read_text(started.out_file);
+    run.err = read_text(started.err_file);
+    unlink(started.out_file.c_str());
+    unlink(started.err_file.c_str());
     return run;
+}
+
+// Runs VORNAVEL_BINARY with `args` in `cwd` to its end.
+inline PlayerRun run_player_in(const std::string& cwd, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env) {
+    return finish_player(start_player_in(cwd, args, env));
 }
 
 }  // namespace vntest

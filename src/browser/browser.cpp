@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "world/world.hpp"
+#include "platform/frame.hpp"
 #include "platform/input.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/records.hpp"
@@ -91,8 +92,7 @@ std::string browse_for_game(World& game, Clock& clock, std::string& start_direct
         // The window's close button ends the program here as everywhere
         // else; every snapshot is tested, the first one too.
         if (key_value(game.input, kWindowCloseKey) != 0) throw ProgramExit{0};
-        set_frame_wait(timer, clock, kBrowserTickMs);
-        update_keys(game.input);
+        start_frame(game.input, clock, timer, kBrowserTickMs);
         BrowserTick tick = browser_tick(b, keys, progress);
         if (tick.outcome != BrowserTick::kStay) {
             start_directory = b.current;

@@ -1,13 +1,13 @@
 #include "world/frame.hpp"
 
+#include "platform/frame.hpp"
 #include "world/controls.hpp"
 #include "world/world.hpp"
 
 namespace vn {
 
 void begin_frame(World& world, Clock& clock, FrameTimer& timer, int milliseconds) {
-    set_frame_wait(timer, clock, milliseconds);
-    update_keys(world.input);
+    start_frame(world.input, clock, timer, milliseconds);
     update_controls(world, clock);
 }
 

@@ -15,8 +15,7 @@ namespace vn {
 struct World;
 class Clock;
 
-// The frame timer set to `milliseconds` (rounded down to a multiple of
-// 55), the key snapshot taken, and the controls and hot keys read.
+// The frame started (start_frame), then the controls and hot keys read.
 void begin_frame(World& world, Clock& clock, FrameTimer& timer, int milliseconds);
 // The drawing page shown in place of the visible one, then the rest of the
 // frame's time waited out.

@@ -61,7 +61,6 @@ TEST(Controls, DefaultKeysGiveTheSixControls) {
         {{kScanEnter}, {0, 0, 0, 0, 3, 0, 0}},
         {{kScanCtrl}, {0, 0, 0, 0, 3, 0, 0}},
         {{kScanEsc}, {0, 0, 0, 0, 0, 3, 3}},
-        {{kScanAlt}, {0, 0, 0, 0, 0, 3, 0}},
         {{kScanTab}, {0, 0, 0, 0, 0, 0, 3}},
         {{kScanA}, {0, 0, 0, 0, 0, 0, 0}},
     };
@@ -92,9 +91,9 @@ TEST(Controls, NumLockBlocksControlsButNotF12OrAltEnter) {
     EXPECT_FALSE(f.game.video.options.windowed);
     EXPECT_TRUE(f.window->mode.fullscreen);
     EXPECT_TRUE(file_exists(f.dir.file("quest0.bmp")));
-    // Alt+Enter toggles on every frame both are held; F12 only when new.
-    f.frame();
-    EXPECT_TRUE(f.game.video.options.windowed);
+    // Alt+Enter switches once while both are held; F12 only when new.
+    for (int i = 0; i < 3; ++i) f.frame();
+    EXPECT_FALSE(f.game.video.options.windowed);
     EXPECT_FALSE(file_exists(f.dir.file("quest1.bmp")));
     // Num Lock up: the held keys are controls again.
     f.keys->release(kScanNumLock);
@@ -243,4 +242,48 @@ TEST(Controls, AJoystickThatIsGoneIsDroppedAndTheKeyboardStays) {
     in.joystick[kJoyRightThreshold] = 50;
     f.frame();
     EXPECT_EQ(f.control(kControlRight), 1);
+}
+
+// Alt, the second cancel key, cancels when it is let go alone; held, in a
+// chord with another key, or let go when the window loses the focus, it
+// does not.
+TEST(Controls, AltCancelsWhenLetGoAlone) {
+    struct Case {
+        const char* what;
+        int chord;        // a key pressed while Alt is held (0: none)
+        bool focus_lost;  // the window loses the focus before Alt is let go
+        int cancel;       // the cancel control when Alt is let go
+    };
+    const Case cases[] = {
+        {"Alt alone", 0, false, 2},
+        {"Alt+Tab", kScanTab, false, 0},
+        {"Alt+Enter", kScanEnter, false, 0},
+        {"Alt let go by the focus loss", 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsFixture f;
+        f.keys->press(kScanAlt);
+        f.frame();
+        EXPECT_EQ(f.control(kControlCancel), 0);
+        if (c.chord) f.keys->press(c.chord);
+        f.frame();
+        EXPECT_EQ(f.control(kControlCancel), 0);
+        EXPECT_EQ(f.control(kControlUse), 0);  // Enter with Alt is the full-screen chord
+        if (c.chord) f.keys->release(c.chord);
+        f.keys->focus_lost = c.focus_lost;
+        f.keys->release(kScanAlt);
+        f.frame();
+        EXPECT_EQ(f.control(kControlCancel), c.cancel);
+        f.frame();
+        EXPECT_EQ(f.control(kControlCancel), 0);
+    }
+    // A tap between two frames is one cancel too, when it is seen let go.
+    ControlsFixture f;
+    f.keys->press(kScanAlt);
+    f.keys->release(kScanAlt);
+    f.frame();
+    EXPECT_EQ(f.control(kControlCancel), 0);
+    f.frame();
+    EXPECT_EQ(f.control(kControlCancel), 2);
 }

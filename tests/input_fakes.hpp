@@ -32,6 +32,11 @@ public:
         close = false;
         return c;
     }
+    bool take_focus_lost() override {
+        bool lost = focus_lost;
+        focus_lost = false;
+        return lost;
+    }
     vn::PointerSample pointer() override { return pointer_; }
     void warp_pointer(int x, int y) override {
         pointer_.window_x = x;
@@ -58,6 +63,7 @@ public:
     // Called at every pump (each snapshot and each sleep): a test's frames.
     std::function<void()> on_pump;
     bool close = false;
+    bool focus_lost = false;
     int buttons = 0;
     int presses = 0;
     bool pointer_visible = true;

@@ -86,4 +86,39 @@ TEST(TitleScreen, AJoystickButtonStartsAndKeepsTheJoystick) {
     EXPECT_EQ(t.game->input.joystick[vn::kJoyButton1], -1);
 }
 
+// A key held since before the title (through the party's death, say)
+// repeats, but starts nothing; pressed again it starts.
+TEST(TitleScreen, AKeyHeldFromBeforeStartsNothing) {
+    for (int scan : {vn::kScanEnter, vn::kScanA, vn::kScanEsc}) {
+        TitleFixture t;
+        t.keys->press(scan);
+        vn::update_keys(t.game->input);  // the key was down in the game before
+        t.keys->on_pump = [&t, scan] {
+            ++t.frame;
+            if (t.frame == 20) t.keys->release(scan);
+            if (t.frame == 22) t.keys->press(vn::kScanSpace);
+        };
+        EXPECT_EQ(vn::title_screen(*t.game, t.clock), vn::TitleChoice::kStart) << scan;
+        EXPECT_EQ(t.frame, 22) << scan;
+    }
+}
+
+// Alt+Enter switches the window and Alt+Tab leaves it: neither quits nor
+// starts.
+TEST(TitleScreen, AltChordsNeitherQuitNorStart) {
+    for (int chord : {vn::kScanEnter, vn::kScanTab}) {
+        TitleFixture t;
+        t.keys->on_pump = [&t, chord] {
+            ++t.frame;
+            if (t.frame == 3) t.keys->press(vn::kScanAlt);
+            if (t.frame == 4) t.keys->press(chord);
+            if (t.frame == 6) t.keys->release(chord);
+            if (t.frame == 7) t.keys->release(vn::kScanAlt);
+            if (t.frame == 12) t.keys->press(vn::kScanEsc);
+        };
+        EXPECT_EQ(vn::title_screen(*t.game, t.clock), vn::TitleChoice::kQuit) << chord;
+        EXPECT_EQ(t.frame, 12) << chord;
+    }
+}
+
 }  // namespace

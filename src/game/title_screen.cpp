@@ -12,9 +12,13 @@ namespace vn {
 
 namespace {
 
+// Any key that went down starts (a key held since before the title
+// repeats, but starts nothing); not Alt, which cancels when let go, nor
+// keys pressed with Alt, which make chords.
 bool any_key_pressed(const Input& in) {
+    if (key_value(in, kScanAlt) > 0) return false;
     for (int scan = kScan1; scan <= kScanF12; ++scan)
-        if (key_value(in, scan) > 1) return true;
+        if (key_went_down(in, scan)) return true;
     return false;
 }
 
@@ -58,8 +62,8 @@ TitleChoice title_screen(Game& game, Clock& clock) {
     int countdown = 2;
     for (;;) {
         begin_frame(game, clock, timer, game.flow.frame_delay);
-        if (in.controls[kControlCancel] > 1) return TitleChoice::kQuit;
-        if (in.controls[kControlUse] > 1 || any_key_pressed(in)) return TitleChoice::kStart;
+        if (control_pressed_anew(in, kControlCancel)) return TitleChoice::kQuit;
+        if (control_pressed_anew(in, kControlUse) || any_key_pressed(in)) return TitleChoice::kStart;
         if (joystick_started(game, clock, timer)) return TitleChoice::kStart;
         swap_pages(video);
         copy_page(video, 3, video.drawing_page);

@@ -1,6 +1,7 @@
 #include "platform/input.hpp"
 
 #include <chrono>
+#include <utility>
 
 #include "platform/clock.hpp"
 #include "platform/records.hpp"
@@ -54,6 +55,8 @@ void reset_key_tables(Input& in) {
     in.keys.state.fill(0);
     in.keys.repeat.fill(-1);
     in.keys.values.fill(0);
+    in.keys.went_down.fill(false);
+    in.keys.went_down_values.fill(false);
     in.mouse.buttons = 0;
     in.mouse.clicks = 0;
 }
@@ -69,6 +72,7 @@ void poll_input(Input& in) {
             if (k.repeat[i] > 0) {
                 k.state[i] &= 3;
             } else {
+                if (k.repeat[i] == -1) k.went_down[i] = true;
                 k.repeat[i] = k.repeat[i] == -1 ? kFirstPressRepeat : kNextRepeat;
                 k.state[i] = 3;
             }
@@ -135,14 +139,21 @@ void update_keys(Input& in) {
             if (k.repeat[i] > 0) --k.repeat[i];
             k.state[i] &= ~2;
         }
+        k.went_down_values = std::exchange(k.went_down, {});
         k.values[0] = in.backend && in.backend->take_close() ? 1 : 0;
     }
+    in.focus_lost = in.backend && in.backend->take_focus_lost();
     if (in.backend) in.backend->end_snapshot();
 }
 
 void clear_key_presses(Input& in) {
     std::unique_lock<std::mutex> g = hold(in);
     for (int32_t& s : in.keys.state) s &= ~2;
+    in.keys.went_down.fill(false);
+}
+
+bool key_went_down(const Input& in, int scan) {
+    return scan >= 0 && scan < kScanCodes && in.keys.went_down_values[static_cast<std::size_t>(scan)];
 }
 
 int key_value(const Input& in, int scan) {

@@ -128,6 +128,10 @@ struct KeyTables {
     std::array<int32_t, kScanCodes> repeat{};
     // The snapshot, indexed by key + 1 (entry 0 is the window-close key).
     std::array<int32_t, kScanCodes + 1> values{};
+    // Keys that went down since the last snapshot (a press, not a repeat),
+    // and the same in the snapshot.
+    std::array<bool, kScanCodes> went_down{};
+    std::array<bool, kScanCodes> went_down_values{};
 };
 
 struct MouseState {
@@ -172,6 +176,15 @@ struct Input {
     std::array<int32_t, kJoystickWords> joystick{};
     int use_machine = 0;
     int cancel_machine = 0;
+    // The window lost the keyboard focus since the previous snapshot.
+    bool focus_lost = false;
+    // Alt, the second cancel key, is a cancel only when it is let go
+    // without having been part of a chord: held with another key, or let
+    // go because the window lost the focus (Alt+Tab).
+    bool alt_held = false;
+    bool alt_chorded = false;
+    // Alt and Enter are held together (full screen switched once per press).
+    bool fullscreen_chord = false;
 
     // Where the keys, the pointer and the joysticks come from; none reads as
     // nothing pressed and no joystick.
@@ -216,6 +229,9 @@ void update_keys(Input& in);
 void clear_key_presses(Input& in);
 // The snapshot value of a scan code (-1..127); others read 0.
 int key_value(const Input& in, int scan);
+// True when the key went down since the snapshot before (a press, not a
+// repeat of a key held longer).
+bool key_went_down(const Input& in, int scan);
 // The scan code (1-127) of the next key newly pressed, snapshot every 50 ms.
 // The window's close button does not end the wait.
 int wait_for_key(Input& in, Clock& clock);

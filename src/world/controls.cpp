@@ -11,8 +11,12 @@ namespace vn {
 
 namespace {
 
+// The key value of a control key; Enter reads 0 while it makes the full
+// screen chord with Alt.
 int control_key_value(const Input& in, int entry) {
-    return key_value(in, in.control_keys[static_cast<std::size_t>(entry)]);
+    const int scan = in.control_keys[static_cast<std::size_t>(entry)];
+    if (scan == kScanEnter && in.fullscreen_chord) return 0;
+    return key_value(in, scan);
 }
 
 // The record word of a button setting (2 or 3).
@@ -26,14 +30,67 @@ int pushed_value(int previous, bool up) {
     return previous == 1 ? 2 : 1;
 }
 
+// Any key but Alt down (or pressed) in this snapshot.
+bool other_key_down(const Input& in) {
+    for (int scan = 1; scan < kScanCodes; ++scan)
+        if (scan != kScanAlt && key_value(in, scan) > 0) return true;
+    return false;
+}
+
+// Alt as a cancel key: a press event in the snapshot where it is let go,
+// unless another key was down with it or it was let go because the
+// window lost the focus; nothing while it is held.
+int alt_cancel_value(Input& in) {
+    const int alt = key_value(in, kScanAlt);
+    if (alt > 0 && !in.alt_held) {
+        in.alt_held = true;
+        in.alt_chorded = false;
+    }
+    if (!in.alt_held) return 0;
+    if (other_key_down(in) || in.focus_lost) in.alt_chorded = true;
+    if (alt == 1 || alt == 3) return 0;
+    in.alt_held = false;
+    return in.alt_chorded ? 0 : 2;
+}
+
+// Alt+Enter switches between window and full screen once per press of
+// the pair.
+void fullscreen_key(Input& in, Video& video) {
+    const bool both = key_value(in, kScanAlt) > 0 && key_value(in, kScanEnter) > 0;
+    if (both && !in.fullscreen_chord) toggle_windowed(video);
+    in.fullscreen_chord = both;
+}
+
 }  // namespace
+
+bool control_pressed_anew(const Input& in, int control) {
+    if (in.controls[static_cast<std::size_t>(control)] <= 1) return false;
+    int first = 0, count = 0;
+    switch (control) {
+        case kControlUse: first = kKeyForUse, count = 3; break;
+        case kControlCancel: first = kKeyForCancel, count = 2; break;
+        default:
+            if (control < kControlUse) first = kKeyForUp + control, count = 1;
+            break;
+    }
+    bool repeated = false;
+    for (int entry = first; entry < first + count; ++entry) {
+        const int scan = in.control_keys[static_cast<std::size_t>(entry)];
+        if (scan == kScanAlt) continue;
+        if (key_went_down(in, scan)) return true;
+        repeated = repeated || key_value(in, scan) > 1;
+    }
+    return !repeated;
+}
 
 void keyboard_controls(Input& in) {
     std::array<int32_t, kControlWords>& c = in.controls;
     for (int i = 0; i < 4; ++i) c[static_cast<std::size_t>(i)] = control_key_value(in, kKeyForUp + i);
     c[kControlUse] = larger(control_key_value(in, kKeyForUse),
                             larger(control_key_value(in, kKeyForUse + 1), control_key_value(in, kKeyForUse + 2)));
-    c[kControlCancel] = larger(control_key_value(in, kKeyForCancel), control_key_value(in, kKeyForCancel + 1));
+    const int second_cancel = in.control_keys[kKeyForCancel + 1] == kScanAlt ? alt_cancel_value(in)
+                                                                                : control_key_value(in, kKeyForCancel + 1);
+    c[kControlCancel] = larger(control_key_value(in, kKeyForCancel), second_cancel);
     c[kControlRun] = larger(control_key_value(in, kKeyForRun), control_key_value(in, kKeyForRun + 1));
 }
 
@@ -107,8 +164,7 @@ void update_controls(World& game, Clock& clock) {
     if (key_value(in, kWindowCloseKey) != 0 ||
         (key_value(in, kScanPageUp) > 0 && key_value(in, kScanPageDown) > 0 && key_value(in, kScanEsc) > 1))
         throw ProgramExit{0};
-    // Every frame while both are held.
-    if (key_value(in, kScanAlt) > 0 && key_value(in, kScanEnter) > 0) toggle_windowed(game.video);
+    fullscreen_key(in, game.video);
     for (int i = 0; i < 8; ++i) in.controls[static_cast<std::size_t>(i)] = 0;
     if (key_value(in, kScanF12) > 1) save_screenshot(game.video, game.files.game_path, game.video.visible_page);
     if (key_value(in, kScanNumLock) != 0) return;

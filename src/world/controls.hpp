@@ -13,6 +13,11 @@ class Clock;
 // Once per frame after update_keys.
 void update_controls(World& game, Clock& clock);
 
+// A control newly pressed (above 1) by a key that went down since the last
+// snapshot, by the joystick or by Alt let go, not by the repeat of a key
+// held since before.
+bool control_pressed_anew(const Input& in, int control);
+
 // The control keys onto controls 0-6 from the current snapshot.
 void keyboard_controls(Input& in);
 // The first present joystick onto the controls (its present flag is

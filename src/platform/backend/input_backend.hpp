@@ -47,6 +47,9 @@ public:
     // One entry of the typed-character queue: true when it is the window's
     // close button.
     virtual bool take_close() = 0;
+    // Main thread: true once after the window lost the keyboard focus (the
+    // keys held then read as let go).
+    virtual bool take_focus_lost() { return false; }
 
     // Main thread: the pointer in window pixels.
     virtual PointerSample pointer() = 0;

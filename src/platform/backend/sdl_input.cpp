@@ -197,6 +197,7 @@ void SdlInput::handle_event(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_ENTER) pointer_.inside = true;
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.inside = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus_lost_ = true;
             break;
         case SDL_JOYDEVICEADDED:
         case SDL_JOYDEVICEREMOVED:
@@ -228,6 +229,11 @@ bool SdlInput::take_close() {
     if (closes_ == 0) return false;
     --closes_;
     return true;
+}
+
+bool SdlInput::take_focus_lost() {
+    std::lock_guard<std::mutex> g(m_);
+    return std::exchange(focus_lost_, false);
 }
 
 PointerSample SdlInput::pointer() {

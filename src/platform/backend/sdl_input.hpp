@@ -30,6 +30,7 @@ public:
     void sample_keys(std::array<bool, kScanCodes>& down) override;
     int sample_mouse_buttons() override;
     bool take_close() override;
+    bool take_focus_lost() override;
     PointerSample pointer() override;
     void warp_pointer(int window_x, int window_y) override;
     void show_pointer(bool visible) override;
@@ -43,6 +44,7 @@ private:
     std::array<bool, kScanCodes> down_{};
     std::array<bool, kScanCodes> pressed_{};
     int closes_ = 0;
+    bool focus_lost_ = false;
     int buttons_ = 0;
     int button_presses_ = 0;
     PointerSample pointer_{};

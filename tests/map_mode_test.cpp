@@ -453,6 +453,31 @@ TEST(MapModeFrame, HarmTilesKillThePartyAndTheScreenTurnsRed) {
     EXPECT_EQ(f.game.video.packed[0], 63u);  // faded to red
 }
 
+// A harm tile's flash is the whole of the next frame shown, and the frame
+// after it shows the map again.
+TEST(MapModeFrame, HarmFlashFillsOneShownFrame) {
+    gamekit::MapDefinition m = plain_map(16, 10);
+    m.general[kMapHarmDamage] = 1;
+    m.general[kMapHarmFlash] = 0x1F4;
+    m.pass = gamekit::Grid(16, 10);
+    m.pass.at(5, 6) = gamekit::kHarm;
+    MapFixture f(kit_with(m, 5, 5));
+    f.start();
+    f.frame();
+    f.keys->press(kScanDown);
+    for (int i = 0; i < 4; ++i) f.frame();
+    f.keys->release(kScanDown);
+    auto flashed = [&f] {
+        std::span<const uint8_t> shown = page_memory(f.game.video, f.game.video.visible_page);
+        return std::count(shown.begin(), shown.end(), uint8_t{0xF4}) == 64000;
+    };
+    EXPECT_FALSE(flashed());
+    f.frame();  // arrives on the harm tile
+    EXPECT_TRUE(flashed());
+    f.frame();
+    EXPECT_FALSE(flashed());
+}
+
 TEST(MapDebugKeys, TableOfEffects) {
     gamekit::MapDefinition m = plain_map(16, 10);
     m.general[kMapNameFrames] = 20;

@@ -1,3 +1,4 @@
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -252,21 +253,21 @@ TEST(PartyMovement, HarmTiles) {
     }
 }
 
-TEST(PartyMovement, HarmTilesFlashTheVisiblePage) {
-    for (int colour : {0, 0x1F4}) {
+TEST(PartyMovement, HarmTilesAskForAFlashOfTheMapsColour) {
+    struct Case {
+        int word;
+        std::optional<uint8_t> flash;
+    };
+    for (const Case& c : {Case{0, std::nullopt}, Case{0x1F4, uint8_t{0xF4}}, Case{0x100, uint8_t{0}}}) {
         MapWorld w(10, 3);
-        w.map.general[kMapHarmFlash] = colour;
+        w.map.general[kMapHarmFlash] = c.word;
         w.pass_at(3, 1, kHarmTile);
         w.place(2, 1, 1);
-        w.game.video.visible_page = 1;
         w.step(1);
         for (int f = 0; f < 4; ++f) w.frame();
-        EXPECT_EQ(page_memory(w.game.video, 1)[5000], 0);
+        EXPECT_FALSE(w.game.map_mode.view.harm_flash);
         w.frame();
-        std::span<const uint8_t> page = page_memory(w.game.video, 1);
-        int want = colour & 0xFF;
-        EXPECT_EQ(std::count(page.begin(), page.end(), want), 64000) << colour;
-        EXPECT_EQ(page_memory(w.game.video, 0)[5000], 0);
+        EXPECT_EQ(w.game.map_mode.view.harm_flash, c.flash) << c.word;
     }
 }
 

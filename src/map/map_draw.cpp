@@ -274,12 +274,18 @@ void draw_map_frame(const MapGame& game, int page) {
     print_outlined(video, ui, view.displayed_value, 0, 190, interface_colour(ui, kUiText), page);
 
     if (game.tags.display.on) draw_tag_display_lines(video, ui, game.tags, game.files.prefix, page);
+
+    if (view.harm_flash) {
+        std::span<uint8_t> bytes = page_memory(video, page);
+        std::fill(bytes.begin(), bytes.end(), *view.harm_flash);
+    }
 }
 
 void bind_map_layers(MapGame& game) { set_map_data(game.video, game.map.tiles, game.map.pass, 0, 0); }
 
 void advance_map_view(MapGame& game) {
     MapView& view = game.map_mode.view;
+    view.harm_flash.reset();
     if (game.gen[kGenTextboxBackdrop] == 0 && game.gen[kGenBackdrop] == 0)
         step_tile_animation(view.animation, game.map.tile_animation, game.tags);
     if (map_name_shown(game))

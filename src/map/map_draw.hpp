@@ -9,6 +9,7 @@
 // rows 0-19 the four visible heroes, rows 20-199 the 36 NPC definitions.
 // Palette slot k belongs to visible hero k, slot 4 + i to NPC definition i.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -63,6 +64,8 @@ struct WalkaboutPicture {
 struct MapView {
     TileAnimationState animation{};
     int name_timer = 0;           // frames the map name is still shown
+    // The colour a harm tile flashes over the whole next frame.
+    std::optional<uint8_t> harm_flash;
     std::string displayed_value;  // shown at the bottom left (scripts, debugging keys)
     // A cache that drawing fills: expanding a frame does not change what is drawn.
     mutable std::array<WalkaboutPicture, kWalkaboutSets * kWalkaboutFrames> pictures{};
@@ -97,11 +100,13 @@ bool walkabout_screen_position(const Camera& camera, const MapState& map, int x,
                                int& screen_y);
 
 // Builds the frame on `page`: layers and walkabouts (or the backdrop), the
-// map name while its timer runs, the displayed value and the tag display.
+// map name while its timer runs, the displayed value and the tag display;
+// a harm tile's flash covers all of it.
 // The current map's layers are the ones bound for drawing (bind_map_layers).
 void draw_map_frame(const MapGame& game, int page);
 // The view's counters after a frame is drawn: the tile animation steps
-// (unless a backdrop hides the map) and the map name's timer runs down.
+// (unless a backdrop hides the map), the map name's timer runs down and a
+// harm flash is over.
 void advance_map_view(MapGame& game);
 // The current map's tile and passability layers become the ones the tile
 // map functions read and write.

@@ -102,12 +102,7 @@ void harm_hero(MapGame& game, int k) {
             clamp(stats[kCurrent][kStatHp] - map_word(game.map, kMapHarmDamage), 0, stats[kMaximum][kStatHp]);
     }
     int flash = map_word(game.map, kMapHarmFlash);
-    if (flash != 0) {
-        int page = game.video.visible_page;
-        std::span<uint8_t> bytes = page_memory(game.video, page);
-        std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(flash & 0xFF));
-        show_page(game.video, page);
-    }
+    if (flash != 0) game.map_mode.view.harm_flash = static_cast<uint8_t>(flash & 0xFF);
     if (party_dead(party)) game.flow.death = 1;
 }
 

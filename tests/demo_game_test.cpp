@@ -35,7 +35,6 @@ namespace {
 class DemoLumps : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = vn::set_error_screen_handler([this](const std::string& m) { errors_.push_back(m); });
         ws_ = dir_.file("playing.tmp");
         std::filesystem::create_directories(ws_);
         vn::unlump_archive(VORNAVEL_BUILD_DIR "/demo/demo.rpg", "", ws_ + "/");
@@ -45,8 +44,7 @@ protected:
         files_.prefix = vn::lump_prefix(ws_, files_.archinym);
     }
     void TearDown() override {
-        vn::set_error_screen_handler(old_);
-        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        EXPECT_TRUE(errors_.messages.empty()) << errors_.messages.front();
     }
 
     // The map as map preparation loads it.
@@ -69,8 +67,7 @@ protected:
     vntest::TempDir dir_{"demolumps"};
     std::string ws_;
     vn::GameFiles files_;
-    std::vector<std::string> errors_;
-    vn::ErrorScreenHandler old_;
+    vntest::ErrorRecorder errors_;
 };
 
 TEST_F(DemoLumps, StartUpFindsPaletteFontGeneralDataAndName) {

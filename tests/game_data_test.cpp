@@ -14,14 +14,6 @@
 
 namespace {
 
-// Collects the error-screen messages while it lives.
-struct ErrorMessages {
-    std::vector<std::string> seen;
-    vn::ErrorScreenHandler old;
-    ErrorMessages() : old(vn::set_error_screen_handler([this](const std::string& m) { seen.push_back(m); })) {}
-    ~ErrorMessages() { vn::set_error_screen_handler(old); }
-};
-
 // A game unpacked into dir/"playing.tmp".
 struct Workspace {
     vntest::TempDir dir{"gamedata"};
@@ -61,9 +53,9 @@ TEST(GameData, LoadsPaletteFontAndGeneralData) {
     w.kit.add_game(".fnt", gamekit::font(glyphs));
     w.kit.gen(96) = 500;
     w.unpack();
-    ErrorMessages errors;
+    vntest::ErrorRecorder errors;
     vn::load_game_data(*w.game);
-    EXPECT_TRUE(errors.seen.empty());
+    EXPECT_TRUE(errors.messages.empty());
     EXPECT_EQ(w.game->video.master[100], 100 % 64);
     EXPECT_EQ(w.game->video.text.font[4 * 65], 1 + 2 * 256);
     EXPECT_EQ(w.game->font, w.game->video.text.font);
@@ -75,10 +67,10 @@ TEST(GameData, MissingLumpsShowTheirMessages) {
     Workspace w;
     w.kit.with_general_data = false;
     w.unpack();
-    ErrorMessages errors;
+    vntest::ErrorRecorder errors;
     vn::load_game_data(*w.game);
     const std::string prefix = w.game->files.prefix;
-    EXPECT_EQ(errors.seen, (std::vector<std::string>{"master palette missing from " + prefix,
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{"master palette missing from " + prefix,
                                                       "font missing from " + prefix,
                                                       "general data missing from " + prefix}));
 }
@@ -88,9 +80,9 @@ TEST(GameData, AMissingOrShortFontLumpKeepsTheBuiltInGlyphs) {
     // going on past "font missing from" still shows text.
     Workspace w;
     w.unpack();
-    ErrorMessages errors;
+    vntest::ErrorRecorder errors;
     vn::load_game_data(*w.game);
-    EXPECT_EQ(std::count(errors.seen.begin(), errors.seen.end(), "font missing from " + w.game->files.prefix), 1);
+    EXPECT_EQ(std::count(errors.messages.begin(), errors.messages.end(), "font missing from " + w.game->files.prefix), 1);
     EXPECT_EQ(w.game->video.text.font, vn::builtin_font());
 
     Workspace s;

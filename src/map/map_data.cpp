@@ -149,9 +149,22 @@ void load_npc_locations(const GameFiles& files, int map, MapState& state) {
 void load_npc_definitions(const GameFiles& files, int map, MapState& state) {
     load_bsave_lump(map_lump_name(files, map, 'n'), state.npc_definitions,
                     oh_no(map, " NPC definitions are missing"));
+    widen_npc_speeds(state);
+}
+
+void widen_npc_speeds(MapState& state) {
     for (int d = 0; d < kNpcDefinitions; ++d) {
         int32_t& speed = state.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords + kNpcSpeed)];
         if (speed == 3) speed = 10;
+    }
+}
+
+void start_step(int32_t& x_go, int32_t& y_go, int direction) {
+    switch (((direction % 4) + 4) % 4) {
+        case 0: y_go = kTileSize; break;
+        case 1: x_go = -kTileSize; break;
+        case 2: y_go = -kTileSize; break;
+        default: x_go = kTileSize; break;
     }
 }
 

@@ -112,6 +112,11 @@ void write_layer_tile(TileLayer& layer, int x, int y, int value);
 // Rewrites the header words so that they hold the limits above.
 void sanitize_layer_size(TileLayer& layer);
 
+// Starts a step of one tile in direction 0 up, 1 right, 2 down, 3 left
+// (wrapped into 0-3) for a walker whose pixels still to go are x_go and
+// y_go.
+void start_step(int32_t& x_go, int32_t& y_go, int direction);
+
 // One placed NPC. Positions are map pixels; "to go" counts the pixels of the
 // step still to move: x_go > 0 moves left (west), y_go > 0 moves up (north).
 struct NpcInstance {
@@ -196,6 +201,8 @@ void load_npc_locations(const GameFiles& files, int map, MapState& state);
 // The "n" lump (up to 1501 words); a stored speed of 3 becomes 10.
 // "Oh no! Map" n " NPC definitions are missing".
 void load_npc_definitions(const GameFiles& files, int map, MapState& state);
+// A stored NPC speed of 3 walks at 10 pixels a frame.
+void widen_npc_speeds(MapState& state);
 // The "d" lump (1000 words); "Oh no! Map" n " doorlinks missing".
 void load_doorlinks(const GameFiles& files, int map, MapState& state);
 

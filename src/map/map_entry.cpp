@@ -42,10 +42,7 @@ void prepare_map(MapGame& game) {
     }
 
     load_npc_walkabouts(game.video, game.party, map, files.prefix, game.interface.colours);
-    for (int d = 0; d < kNpcDefinitions; ++d) {
-        int32_t& speed = map.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords + kNpcSpeed)];
-        if (speed == 3) speed = 10;
-    }
+    widen_npc_speeds(map);
     load_map_page(game.video, game.gen, map, files.prefix);
     set_outside_tile(game.video, edge_mode(map) == kEdgeOutsideTile ? map_word(map, kMapOutsideTile) : -1);
     map.npcs.talking = -1;

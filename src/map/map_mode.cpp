@@ -48,20 +48,17 @@ void party_control(MapGame& game, const NpcHooks& hooks) {
         game.gen.suspended(kSuspendPlayer) || leader_between_tiles(party))
         return;
     HeroStep& leader = party.heroes[0];
-    int& direction = party.trail[0].direction;
-    if (in.controls[kControlUp] > 0) {
-        leader.y_go = kTileSize;
-        direction = 0;
-    } else if (in.controls[kControlDown] > 0) {
-        leader.y_go = -kTileSize;
-        direction = 2;
-    } else if (in.controls[kControlLeft] > 0) {
-        leader.x_go = kTileSize;
-        direction = 3;
-    } else if (in.controls[kControlRight] > 0) {
-        leader.x_go = -kTileSize;
-        direction = 1;
-    } else if (in.controls[kControlUse] > 1) {
+    // The arrow controls in the order they are tested, with their directions.
+    static constexpr std::pair<int, int> kArrows[] = {
+        {kControlUp, 0}, {kControlDown, 2}, {kControlLeft, 3}, {kControlRight, 1}};
+    for (const auto& [control, direction] : kArrows) {
+        if (in.controls[static_cast<std::size_t>(control)] > 0) {
+            start_step(leader.x_go, leader.y_go, direction);
+            party.trail[0].direction = direction;
+            return;
+        }
+    }
+    if (in.controls[kControlUse] > 1) {
         activate_npc(game, kActivateByUseKey, -1, Riding{}, hooks);
     }
 }

@@ -28,14 +28,7 @@ bool far_apart(long long a, long long b, long long size, bool wrap) {
     return d > 100;
 }
 
-void start_step(NpcInstance& npc, int direction) {
-    switch (wrap4(direction)) {
-        case 0: npc.y_go = kTileSize; break;
-        case 1: npc.x_go = -kTileSize; break;
-        case 2: npc.y_go = -kTileSize; break;
-        default: npc.x_go = kTileSize; break;
-    }
-}
+void start_step(NpcInstance& npc, int direction) { vn::start_step(npc.x_go, npc.y_go, direction); }
 
 void stop(NpcInstance& npc) {
     npc.x_go = 0;

@@ -53,21 +53,12 @@ bool party_dead(const Party& party) {
 
 // Pushes a standing NPC one tile in the hero's direction when its
 // pushability allows that direction.
+// Pushability 1 any way, 2 up and down, 3 left and right, 4-7 only up,
+// right, down or left.
 void push_npc(NpcInstance& npc, int push, int direction) {
-    switch (wrap4(direction)) {
-        case 0:
-            if (push == 1 || push == 2 || push == 4) npc.y_go = kTileSize;
-            break;
-        case 1:
-            if (push == 1 || push == 3 || push == 5) npc.x_go = -kTileSize;
-            break;
-        case 2:
-            if (push == 1 || push == 2 || push == 6) npc.y_go = -kTileSize;
-            break;
-        default:
-            if (push == 1 || push == 3 || push == 7) npc.x_go = kTileSize;
-            break;
-    }
+    const int d = wrap4(direction);
+    const bool vertical = d == 0 || d == 2;
+    if (push == 1 || push == (vertical ? 2 : 3) || push == 4 + d) start_step(npc.x_go, npc.y_go, d);
 }
 
 void stop_hero_at_npcs(MapGame& game, int k, const Riding& riding, const NpcHooks& npc_hooks) {

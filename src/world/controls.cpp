@@ -61,6 +61,29 @@ void fullscreen_key(Input& in, Video& video) {
     in.fullscreen_chord = both;
 }
 
+// One frame of a joystick button's machine: a press moves state 0 to
+// `pressed_state` (2: the event comes at once, 1: only when the button is
+// let go), state 1 waits for the release, state 2 sets the control to 2
+// and state 3 to 1, each moving on.
+void step_button_machine(int& state, bool down, int pressed_state, int32_t& control) {
+    switch (state) {
+        case 0:
+            if (down) state = pressed_state;
+            break;
+        case 1:
+            if (!down) state = 2;
+            break;
+        case 2:
+            control = 2;
+            state = 3;
+            break;
+        default:
+            control = 1;
+            state = 0;
+            break;
+    }
+}
+
 }  // namespace
 
 bool control_pressed_anew(const Input& in, int control) {
@@ -111,41 +134,11 @@ void joystick_controls(Input& in) {
                 pushed_value(c[static_cast<std::size_t>(kControlPreviousUp + d)], d == kControlUp);
 
     bool use_down = r[static_cast<std::size_t>(button_word(r[kJoyUseButton]))] == 0;
-    switch (in.use_machine) {
-        case 0:
-            if (use_down) in.use_machine = 2;
-            break;
-        case 1:
-            if (!use_down) in.use_machine = 2;
-            break;
-        case 2:
-            c[kControlUse] = 2;
-            in.use_machine = 3;
-            break;
-        default:
-            c[kControlUse] = 1;
-            in.use_machine = 0;
-            break;
-    }
+    step_button_machine(in.use_machine, use_down, 2, c[kControlUse]);
 
     bool cancel_down = r[static_cast<std::size_t>(button_word(r[kJoyCancelButton]))] == 0;
     if (cancel_down) c[kControlRun] = larger(c[kControlRun], 1);
-    switch (in.cancel_machine) {
-        case 0:
-            if (cancel_down) in.cancel_machine = 1;
-            break;
-        case 1:
-            if (!cancel_down) in.cancel_machine = 2;
-            break;
-        case 2:
-            c[kControlCancel] = 2;
-            in.cancel_machine = 3;
-            break;
-        default:
-            c[kControlCancel] = 1;
-            in.cancel_machine = 0;
-            break;
-    }
+    step_button_machine(in.cancel_machine, cancel_down, 1, c[kControlCancel]);
 
     for (int d = 0; d < 4; ++d)
         c[static_cast<std::size_t>(kControlPreviousUp + d)] = c[static_cast<std::size_t>(d)];

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shots.hpp"
 #include "demo/art.hpp"
 #include "demo/demo_game.hpp"
 #include "demo/maps.hpp"
@@ -96,25 +97,18 @@ private:
 
 struct Shot {
     bool ok = false;
-    std::vector<uint8_t> pixels;      // 320 x 200 colour numbers, top row first
+    gamekit::Pixels pixels;             // 320 x 200 colour numbers, top row first
     std::vector<uint8_t> colour_table;  // 1024 bytes: blue, green, red, 0
-    int at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= kScreenW || y >= kScreenH) return -1;
-        return pixels[static_cast<std::size_t>(y * kScreenW + x)];
-    }
+    int at(int x, int y) const { return vntest::page_pixel(pixels, x, y); }
 };
 
 Shot read_shot(const std::string& path) {
-    gamekit::Bytes b = gamekit::read_file(path);
     Shot s;
-    if (b.size() != 65078 || b[0] != 'B' || b[1] != 'M') return s;
+    s.pixels = vntest::shot_page(path);
+    if (s.pixels.empty()) return s;
+    gamekit::Bytes b = gamekit::read_file(path);
     s.colour_table.assign(b.begin() + 54, b.begin() + 1078);
-    s.pixels.resize(kScreenW * kScreenH);
-    for (int y = 0; y < kScreenH; ++y)
-        for (int x = 0; x < kScreenW; ++x)
-            s.pixels[static_cast<std::size_t>(y * kScreenW + x)] =
-                b[static_cast<std::size_t>(1078 + (kScreenH - 1 - y) * kScreenW + x)];
-    s.ok = true;
+    s.ok = b[0] == 'B' && b[1] == 'M';
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "platform/graphics.hpp"
+#include "shots.hpp"
 
 namespace vntest {
 
@@ -65,17 +66,6 @@ struct ExpectedScreen {
 
     static int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 };
-
-// The page of a shot (an 8-bit BMP, bottom row first).
-inline gamekit::Pixels shot_page(const std::string& path) {
-    gamekit::Bytes bmp = gamekit::read_file(path);
-    gamekit::Pixels page(64000, 0);
-    if (bmp.size() != static_cast<std::size_t>(vn::kBitmapBytes)) return {};
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            page[static_cast<std::size_t>(y * 320 + x)] = bmp[static_cast<std::size_t>(1078 + (199 - y) * 320 + x)];
-    return page;
-}
 
 // Compares a shot with the expected page over the rows top .. bottom; on a
 // difference the expected page is written beside the shot (".expected.bmp")

@@ -15,6 +15,7 @@
 #include "platform/records.hpp"
 #include "platform/text.hpp"
 #include "player_run.hpp"
+#include "shots.hpp"
 #include "core/workspace.hpp"
 #include "test_util.hpp"
 
@@ -165,9 +166,9 @@ TEST(PlayerStartUp, VersionWarningsThenPlay) {
         EXPECT_EQ(r.exit_code, 0) << c.version << r.err;
         EXPECT_EQ(gamekit::read_file(run.dir.file("title.bmp")), expected_title_shot()) << c.version;
         if (!c.warned) continue;
-        gamekit::Bytes shot = gamekit::read_file(run.dir.file("warning.bmp"));
-        ASSERT_EQ(shot.size(), static_cast<std::size_t>(vn::kBitmapBytes));
-        auto pixel = [&](int x, int y) { return shot[static_cast<std::size_t>(1078 + (199 - y) * 320 + x)]; };
+        gamekit::Pixels shot = vntest::shot_page(run.dir.file("warning.bmp"));
+        ASSERT_FALSE(shot.empty());
+        auto pixel = [&](int x, int y) { return vntest::page_pixel(shot, x, y); };
         EXPECT_EQ(pixel(270, 140), 50) << "the fill of box style 3";
         EXPECT_EQ(pixel(40, 50), 60) << "the border of box style 3";
         EXPECT_EQ(pixel(20, 20), 0);
@@ -198,9 +199,9 @@ TEST(PlayerStartUp, BrowserChoosesAGameAndComesBackAfterIt) {
     EXPECT_EQ(gamekit::read_file(run.dir.file("title1.bmp")), expected_title_shot());
     EXPECT_EQ(gamekit::read_file(run.dir.file("title2.bmp")), expected_title_shot());
     EXPECT_FALSE(fs::exists(run.workspace));
-    gamekit::Bytes shot = gamekit::read_file(run.dir.file("browser.bmp"));
-    ASSERT_EQ(shot.size(), static_cast<std::size_t>(vn::kBitmapBytes));
-    auto pixel = [&](int x, int y) { return shot[static_cast<std::size_t>(1078 + (199 - y) * 320 + x)]; };
+    gamekit::Pixels shot = vntest::shot_page(run.dir.file("browser.bmp"));
+    ASSERT_FALSE(shot.empty());
+    auto pixel = [&](int x, int y) { return vntest::page_pixel(shot, x, y); };
     EXPECT_EQ(pixel(4, 3), 9) << "the path bar's outline";
     EXPECT_EQ(pixel(300, 4), 1) << "the path bar";
     EXPECT_EQ(pixel(300, 9 * 16 + 33), 1) << "the information bar";

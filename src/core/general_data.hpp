@@ -10,7 +10,6 @@
 namespace vn {
 
 constexpr int kGeneralDataWords = 105;
-constexpr int kScratchWords = 16385;
 
 // Words of the general data that have a meaning in the program.
 enum GenWord : int {

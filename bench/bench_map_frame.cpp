@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/map_loop.hpp"
 #include "game/game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"

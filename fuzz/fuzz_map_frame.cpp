@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "game/map_loop.hpp"
 #include "game/game.hpp"
 #include "map_pack.hpp"
 #include "map/map_draw.hpp"

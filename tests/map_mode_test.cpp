@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/map_loop.hpp"
 #include "game_fixture.hpp"
 #include "alloc_count.hpp"
 #include "game/game.hpp"

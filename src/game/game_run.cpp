@@ -1,3 +1,4 @@
+#include "game/map_loop.hpp"
 #include "game/game_run.hpp"
 
 #include "game/game.hpp"

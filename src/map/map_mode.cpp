@@ -28,45 +28,12 @@ constexpr int kScanC = 46, kScanV = 47;
 bool pressed(const Input& in, int scan) { return key_value(in, scan) > 1; }
 bool held(const Input& in, int scan) { return key_value(in, scan) > 0; }
 
-// The game's parts that NPC activation reaches.
-NpcHooks npc_hooks(MapGame& game) {
-    NpcHooks hooks;
-    hooks.textbox_open = [&game] { return game.map_mode.textbox_reveal > 0; };
-    return hooks;
-}
 
 bool leader_between_tiles(const PartyMovement& party) {
     return party.heroes[0].x_go != 0 || party.heroes[0].y_go != 0;
 }
 
-// A held arrow key starts the leader's next step; otherwise a new use press
-// activates the NPC in front of the leader.
-void party_control(MapGame& game, const NpcHooks& hooks) {
-    const Input& in = game.input;
-    PartyMovement& party = game.movement;
-    if (game.map_mode.textbox_reveal != 0 || game.flow.fade_in_countdown != 0 ||
-        game.gen.suspended(kSuspendPlayer) || leader_between_tiles(party))
-        return;
-    HeroStep& leader = party.heroes[0];
-    // The arrow controls in the order they are tested, with their directions.
-    static constexpr std::pair<int, int> kArrows[] = {
-        {kControlUp, 0}, {kControlDown, 2}, {kControlLeft, 3}, {kControlRight, 1}};
-    for (const auto& [control, direction] : kArrows) {
-        if (in.controls[static_cast<std::size_t>(control)] > 0) {
-            start_step(leader.x_go, leader.y_go, direction);
-            party.trail[0].direction = direction;
-            return;
-        }
-    }
-    if (in.controls[kControlUse] > 1) {
-        activate_npc(game, kActivateByUseKey, -1, Riding{}, hooks);
-    }
-}
 
-void move_party_step(MapGame& game, const NpcHooks& hooks) {
-    bind_map_layers(game);
-    move_party(game, Riding{}, game.map_mode.walk_through_walls, PartyHooks{}, hooks);
-}
 
 void change_frame_delay(MapGame& game, int step) {
     game.flow.frame_delay = clamp(game.flow.frame_delay + step, kMinFrameDelay, kMaxFrameDelay);
@@ -143,6 +110,46 @@ void draw_word_editor(const WordEditor& editor, Video& video, std::span<const in
     print_outlined(video, ui, "0123456789ABCDEF", 40, 110, interface_colour(ui, kUiMenuItem), page);
 }
 
+
+
+}  // namespace
+
+// The game's parts that NPC activation reaches.
+NpcHooks npc_hooks(MapGame& game) {
+    NpcHooks hooks;
+    hooks.textbox_open = [&game] { return game.map_mode.textbox_reveal > 0; };
+    return hooks;
+}
+
+// A held arrow key starts the leader's next step; otherwise a new use press
+// activates the NPC in front of the leader.
+void party_control(MapGame& game, const NpcHooks& hooks) {
+    const Input& in = game.input;
+    PartyMovement& party = game.movement;
+    if (game.map_mode.textbox_reveal != 0 || game.flow.fade_in_countdown != 0 ||
+        game.gen.suspended(kSuspendPlayer) || leader_between_tiles(party))
+        return;
+    HeroStep& leader = party.heroes[0];
+    // The arrow controls in the order they are tested, with their directions.
+    static constexpr std::pair<int, int> kArrows[] = {
+        {kControlUp, 0}, {kControlDown, 2}, {kControlLeft, 3}, {kControlRight, 1}};
+    for (const auto& [control, direction] : kArrows) {
+        if (in.controls[static_cast<std::size_t>(control)] > 0) {
+            start_step(leader.x_go, leader.y_go, direction);
+            party.trail[0].direction = direction;
+            return;
+        }
+    }
+    if (in.controls[kControlUse] > 1) {
+        activate_npc(game, kActivateByUseKey, -1, Riding{}, hooks);
+    }
+}
+
+void move_party_step(MapGame& game, const NpcHooks& hooks) {
+    bind_map_layers(game);
+    move_party(game, Riding{}, game.map_mode.walk_through_walls, PartyHooks{}, hooks);
+}
+
 // The party's death: no textbox, and without a death script the screen
 // fades to red.
 void death_check(MapGame& game, Clock& clock) {
@@ -165,8 +172,6 @@ void show_map_frame(MapGame& game, Clock& clock) {
         --flow.fade_in_countdown;
     }
 }
-
-}  // namespace
 
 void step_party(MapGame& game) { move_party_step(game, npc_hooks(game)); }
 
@@ -253,36 +258,6 @@ void map_debug_keys(MapGame& game, Clock& clock) {
     if (held(in, kScanCtrl)) {
         if (pressed(in, kScanKpMinus)) change_frame_delay(game, -1);
         if (pressed(in, kScanKpPlus)) change_frame_delay(game, 1);
-    }
-}
-
-bool map_mode_frame(MapGame& game, Clock& clock) {
-    MapMode& mode = game.map_mode;
-
-    begin_frame(game, clock, mode.timer, game.flow.frame_delay);
-    mode.flash = 1 - mode.flash;
-    advance_play_clock(game.gen, game.interface.play_clock, clock);
-
-    const NpcHooks hooks = npc_hooks(game);
-    party_control(game, hooks);
-    move_party_step(game, hooks);
-    move_npcs(game, Riding{}, mode.rng, hooks);
-    if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock);
-    death_check(game, clock);
-    if (game.tags.display.on) tag_display_step(game.input, game.tags);
-
-    bind_map_layers(game);
-    draw_map_frame(game, game.video.drawing_page);
-    advance_map_view(game);
-    if (game.flow.death == 1 || game.flow.quit_request > 0) return false;
-
-    show_map_frame(game, clock);
-    frame_wait(mode.timer, clock);
-    return true;
-}
-
-void run_map_mode(MapGame& game, Clock& clock) {
-    while (map_mode_frame(game, clock)) {
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
+#include "map/npc.hpp"
 #include "platform/random.hpp"
 #include "platform/records.hpp"
 
@@ -41,12 +42,23 @@ struct MapMode {
 // (a party killed by them sets the death flag), arrivals and the camera.
 void step_party(MapGame& game);
 
-// One frame of map mode, steps in order. Returns false, before the pages
-// are swapped, when the party has died or a quit was requested.
-bool map_mode_frame(MapGame& game, Clock& clock);
+// The steps of a map-mode frame that map mode itself owns, each named as
+// the frame runs it (the frame is put together above, where the scripts,
+// textboxes and battles it also runs are known).
 
-// Frames until the death flag is 1 or the quit request is above 0.
-void run_map_mode(MapGame& game, Clock& clock);
+// The hooks of NPC activation that map mode alone fills: the textbox test.
+NpcHooks npc_hooks(MapGame& game);
+// A held arrow key starts the leader's next step; otherwise a new use
+// press activates the NPC in front of the leader.
+void party_control(MapGame& game, const NpcHooks& hooks);
+// The party's movement step with the map's layers bound.
+void move_party_step(MapGame& game, const NpcHooks& hooks);
+// The party's death: no textbox, and without a death script the screen
+// fades to red.
+void death_check(MapGame& game, Clock& clock);
+// The frame just drawn is shown; the fade-in that a new map asked for
+// comes at the end of its frame, a countdown of more frames runs down.
+void show_map_frame(MapGame& game, Clock& clock);
 
 // The debugging keys of one frame (the caller skips them when general data
 // word 101 bit 8 is set).

@@ -12,6 +12,7 @@
 #include "game/game_data.hpp"
 #include "core/general_data.hpp"
 #include "game/title_screen.hpp"
+#include "script/script_memory.hpp"
 
 namespace vn {
 
@@ -67,6 +68,7 @@ void reset_game_state(Game& game) {
     for (int w = 0; w <= kLastClearedTagWord; ++w) game.tags.bits[static_cast<std::size_t>(w)] = 0;
     clear_party(game.party);
     game.tags.globals.fill(0);
+    clear_script_table(game.scripts);
     load_master_palette(prefix, game.video.master);
 }
 
@@ -92,6 +94,7 @@ void run_title_loop(Game& game, Clock& clock) {
         flow.quit_request = 0;
         game.map_mode.entry.current_map = game.gen[kGenStartMap];
         copy_battle_data(game.files);
+        release_script_memory(game.scripts);
 
         if (!choose_start(game, clock)) return;
         fade_music_volume(game.audio, clock, 0);

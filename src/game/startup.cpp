@@ -236,6 +236,7 @@ void check_game_version(Game& game, Clock& clock, int version) {
 
 void close_game_run(Run& run, Game& game) {
     close_foemap(game.map);
+    free_script_stack(game.scripts.stack);
     release_workspace(game.files.workspace, run.lock_fd);
     close_sound_player(game.audio);
     close_music_player(game.audio);

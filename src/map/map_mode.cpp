@@ -254,6 +254,7 @@ void map_debug_keys(MapGame& game, Clock& clock) {
     }
     if (pressed(in, kScanF8)) word_editor(game, clock, gen.words, "gen");
     if (pressed(in, kScanF9)) word_editor(game, clock, game.map.general, "gmap");
+    if (pressed(in, kScanF10)) game.map_mode.script_debug = (game.map_mode.script_debug + 1) % kScriptDebugModes;
     if (pressed(in, kScanF11)) game.map_mode.walk_through_walls = !game.map_mode.walk_through_walls;
     if (held(in, kScanCtrl)) {
         if (pressed(in, kScanKpMinus)) change_frame_delay(game, -1);

@@ -23,6 +23,12 @@ constexpr int kMinFrameDelay = 10;
 constexpr int kMaxFrameDelay = 160;
 constexpr int kNameMessageFrames = 15;
 
+// The script debug display, switched by F10: off, on, and stepping (the
+// display drawn at every pass of the interpreter, which then waits for a
+// key).
+enum ScriptDebugMode : int { kScriptDebugOff = 0, kScriptDebugOn = 1, kScriptDebugStep = 2 };
+constexpr int kScriptDebugModes = 3;
+
 // What map mode owns besides the map and the party.
 struct MapMode {
     MapView view;
@@ -36,6 +42,7 @@ struct MapMode {
     // appear, 1 fully shown. Map mode only reads it; textboxes set it.
     int textbox_reveal = 0;
     bool walk_through_walls = false;  // debugging: no wall tests for the party
+    int script_debug = kScriptDebugOff;
 };
 
 // The party movement step with the game's hooks: walls, NPCs, harm tiles

@@ -6,6 +6,9 @@
 //   vnscript help                      the notation
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,9 @@ constexpr const char* kUsage =
     "       vnscript help                   describe the notation\n";
 
 std::string read_source(const std::string& path) {
-    gamekit::Bytes bytes = gamekit::read_file(path);
-    return std::string(bytes.begin(), bytes.end());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The script number of a lump's file name: the digits before ".vsx".

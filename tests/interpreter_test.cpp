@@ -508,3 +508,30 @@ TEST(Interpreter, AFrameInWhichScriptsRunAllocatesNothing) {
     EXPECT_EQ(w.global(1), 22 * 148);
     EXPECT_EQ(w.global(2), 22 * 148 + 3);
 }
+
+TEST(Interpreter, ExpressionsMeetAFullStackWhereThePassesWould) {
+    // With the stack nearly full the room runs out somewhere inside the
+    // expression: both ways end the script at the same place, after the
+    // same writes.
+    const std::string source = script1(
+        "(do (set (global 1) (add (set (global 2) 1) (mul (add (set (global 3) 2) (add (set (global 4) 3) 1)) 2)))"
+        " (set (global 5) 1))");
+    for (int room = 0; room <= 40; ++room) {
+        std::vector<int> outcome[2];
+        std::vector<std::string> errors[2];
+        for (bool shortcut : {true, false}) {
+            ScriptWorld w(source);
+            w.game.interpreter.shortcut_expressions = shortcut;
+            for (int k = 0; k < kStackEntries - room; ++k) push_value(w.memory.stack, 0);
+            w.run(1);
+            for (int g = 1; g <= 5; ++g) outcome[shortcut].push_back(w.global(g));
+            outcome[shortcut].push_back(w.memory.stack.size);
+            errors[shortcut] = w.errors;
+        }
+        EXPECT_EQ(outcome[true], outcome[false]) << room;
+        EXPECT_EQ(errors[true], errors[false]) << room;
+        if (room == 40) {
+            EXPECT_EQ(outcome[true], (std::vector<int>{2, 1, 2, 3, 1, kStackEntries - 40}));
+        }
+    }
+}

@@ -4,7 +4,7 @@
 # without a screen and a key typist). Does nothing when everything is
 # already there.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev liblua5.4-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont)
 if [ "${1:-}" = tests ]; then packages+=(xvfb xauth xdotool); fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "script/interpreter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -25,8 +26,9 @@ namespace {
 constexpr int kSavedFields = 5;
 constexpr int kMaxFunctionArguments = 32;
 constexpr int kUnwindAll = 9999;
-// Expressions nested deeper than this run pass by pass.
-constexpr int kShortcutDepth = 64;
+// Expressions nested deeper or longer than this run pass by pass.
+constexpr int kExpressionDepth = 64;
+constexpr int kExpressionLength = 256;
 constexpr const char* kIndirect = "indirect";
 
 // What one call of the interpreter works on.
@@ -38,6 +40,9 @@ struct Machine {
     Interpreter& in;
     // The page under the step display, kept clean while stepping.
     int clean_page = -1;
+    // Whether expressions that cannot wait are evaluated at once: not
+    // while the debug display steps through every pass.
+    bool shortcut = false;
 };
 
 ScriptRow& top(Machine& x) { return x.m.rows[static_cast<std::size_t>(x.m.current)]; }
@@ -128,12 +133,33 @@ bool read_local(const ScriptMemory& m, const ScriptRow& r, int32_t index, int32_
 
 std::string local_out_of_range(int32_t index) { return "Cannot read local" + format_int(index) + ". out of range"; }
 
-int32_t read_variable(Machine& x, int32_t n) {
-    return read_global(x.game.tags, n, current_locals(x.m), x.hooks.error);
+// Variable n as read_global and write_global address it (a global, or a
+// local when negative), with the globals in range and the script's own
+// locals reached at once.
+int32_t* variable_at(Machine& x, int32_t n, ScriptLocals locals) {
+    if (n >= 0 && n <= kLastGlobal) return &x.game.tags.globals[static_cast<std::size_t>(n)];
+    const long long local = -static_cast<long long>(n) - 1;
+    if (local >= 0 && local < static_cast<long long>(locals.size())) return &locals[static_cast<std::size_t>(local)];
+    return nullptr;
 }
 
-void write_variable(Machine& x, int32_t n, int32_t value) {
-    write_global(x.game.tags, n, value, current_locals(x.m), x.hooks.error);
+[[gnu::always_inline]] inline int32_t read_variable(Machine& x, int32_t n, ScriptLocals locals) {
+    if (const int32_t* v = variable_at(x, n, locals)) return *v;
+    return read_global(x.game.tags, n, locals, x.hooks.error);
+}
+[[gnu::always_inline]] inline int32_t read_variable(Machine& x, int32_t n) {
+    return read_variable(x, n, current_locals(x.m));
+}
+
+[[gnu::always_inline]] inline void write_variable(Machine& x, int32_t n, int32_t value, ScriptLocals locals) {
+    if (int32_t* v = variable_at(x, n, locals)) {
+        *v = value;
+        return;
+    }
+    write_global(x.game.tags, n, value, locals, x.hooks.error);
+}
+[[gnu::always_inline]] inline void write_variable(Machine& x, int32_t n, int32_t value) {
+    write_variable(x, n, value, current_locals(x.m));
 }
 
 // ---- leaving scripts -------------------------------------------------------------
@@ -165,8 +191,6 @@ void yield_zero(Machine& x, ScriptRow& r, int values) {
 
 // ---- math -------------------------------------------------------------------------
 
-int32_t math_arg(const Interpreter& in, int k) { return k < in.arg_count ? in.args[static_cast<std::size_t>(k)] : 0; }
-
 // a to the power b rounded to the nearest whole number; a whole result
 // beyond 32 bits keeps its low 32 bits, as integer arithmetic would, and
 // one that is not finite gives 0.
@@ -177,9 +201,13 @@ int32_t power(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(low)));
 }
 
-void run_math(Machine& x, int id) {
-    const int32_t a = math_arg(x.in, 0), b = math_arg(x.in, 1);
+// Math function `id` on the n arguments (missing ones are 0), its result
+// in scriptret (0 when it yields nothing); variables are globals or, when
+// negative, the locals given.
+[[gnu::always_inline]] inline void run_math(Machine& x, int id, const int32_t* args, int n, ScriptLocals locals) {
+    const int32_t a = n > 0 ? args[0] : 0, b = n > 1 ? args[1] : 0;
     int32_t& ret = x.in.scriptret;
+    ret = 0;
     switch (id) {
         case kMathRandom:
             ret = static_cast<int32_t>(std::floor(random_unit(x.game.map_mode.rng) * (static_cast<double>(b) - a + 1))) + a;
@@ -206,9 +234,9 @@ void run_math(Machine& x, int id) {
         case kMathGreater: ret = a > b; break;
         case kMathLessOrEqual: ret = a <= b; break;
         case kMathGreaterOrEqual: ret = a >= b; break;
-        case kMathSetVariable: write_variable(x, a, b); break;
-        case kMathIncrement: write_variable(x, a, wrap_add(read_variable(x, a), b)); break;
-        case kMathDecrement: write_variable(x, a, wrap_add(read_variable(x, a), -b)); break;
+        case kMathSetVariable: write_variable(x, a, b, locals); break;
+        case kMathIncrement: write_variable(x, a, wrap_add(read_variable(x, a, locals), b), locals); break;
+        case kMathDecrement: write_variable(x, a, wrap_add(read_variable(x, a, locals), -b), locals); break;
         case kMathNot: ret = a == 0; break;
         case kMathAnd: ret = a != 0 && b != 0; break;
         case kMathOr: ret = a != 0 || b != 0; break;
@@ -219,70 +247,112 @@ void run_math(Machine& x, int id) {
 
 // ---- expressions evaluated at once ------------------------------------------------
 
-// Whether the statement at `offset` is an expression that cannot wait: a
-// number, a variable, or math with at most 32 arguments that are such
-// expressions. What is found is kept per code position until the code
-// buffer changes.
-bool is_shortcut(Machine& x, const ScriptRow& r, int32_t offset, int depth) {
+// Compiles the statement at `offset` into the steps of an expression that
+// cannot wait (a number, a variable, or math of at most 32 such arguments),
+// in the order the passes would evaluate it: each argument's steps, then
+// its statement's. `size` is the stack's size beyond the expression's
+// start while the statement would be current, and `room` what the passes
+// must find free before its first step. False when it is no such
+// expression, lies outside the code buffer or does not fit.
+bool compile_expression(Machine& x, const ScriptRow& r, int32_t offset, int size, int room, int depth, int first) {
+    Interpreter& in = x.in;
+    int32_t kind = 0, value = 0, arg_count = 0;
+    if (!statement_at(x.m, r, offset, kind, value, arg_count)) return false;
+    const bool leaf = kind == kKindNumber || kind == kKindGlobal || kind == kKindLocal;
+    if (!leaf && (kind != kKindMath || arg_count < 0 || arg_count > kMaxFunctionArguments || depth >= kExpressionDepth))
+        return false;
+    const int n = leaf ? 0 : arg_count;
+    for (int k = 0; k < n; ++k) {
+        const int needed = size + k + kSavedFields;
+        int32_t argument = 0;
+        if (!argument_at(x.m, r, offset, k, argument) ||
+            !compile_expression(x, r, argument, needed, k == 0 ? larger(room, needed) : needed, depth + 1, first))
+            return false;
+    }
+    if (in.expression_steps >= kExpressionSteps || in.expression_steps - first >= kExpressionLength) return false;
+    in.steps[static_cast<std::size_t>(in.expression_steps++)] = {
+        static_cast<int8_t>(kind), static_cast<int8_t>(n), static_cast<int16_t>(n == 0 ? room : 0), value};
+    return true;
+}
+
+// What is known of the expression at `offset`: compiled the first time
+// it is asked for and kept per code position until the code buffer
+// changes; nullptr when it is not an expression that cannot wait.
+const KnownExpression* expression_at(Machine& x, const ScriptRow& r, int32_t offset) {
     Interpreter& in = x.in;
     if (in.known_loads != x.m.loads) {
-        in.shortcut.fill(0);
+        in.expressions.fill(KnownExpression{});
+        in.expression_steps = 0;
         in.known_loads = x.m.loads;
     }
     const long long at = static_cast<long long>(r.code_start) + offset;
-    if (!in_code_buffer(at, 3)) return false;
-    int16_t& known = in.shortcut[static_cast<std::size_t>(at)];
-    const auto mark = static_cast<int16_t>(r.code_start + 1);
-    if (known == mark) return true;
-    if (known == -mark) return false;
-
-    int32_t kind = 0, value = 0, arg_count = 0;
-    statement_at(x.m, r, offset, kind, value, arg_count);
-    bool shortcut = kind == kKindNumber || kind == kKindGlobal || kind == kKindLocal;
-    if (kind == kKindMath && arg_count >= 0 && arg_count <= kMaxFunctionArguments && depth < kShortcutDepth) {
-        shortcut = true;
-        for (int k = 0; k < arg_count && shortcut; ++k) {
-            int32_t argument = 0;
-            shortcut = argument_at(x.m, r, offset, k, argument) && is_shortcut(x, r, argument, depth + 1);
+    if (!in_code_buffer(at, 1)) return nullptr;
+    KnownExpression& known = in.expressions[static_cast<std::size_t>(at)];
+    if (known.code_start != r.code_start + 1) {
+        const int first = in.expression_steps;
+        known.code_start = static_cast<int16_t>(r.code_start + 1);
+        known.first = static_cast<int16_t>(first);
+        known.count = 0;
+        known.room = 0;
+        if (compile_expression(x, r, offset, kSavedFields, kSavedFields, 0, first)) {
+            known.count = static_cast<int16_t>(in.expression_steps - first);
+            for (int k = first; k < in.expression_steps; ++k)
+                known.room = std::max(known.room, in.steps[static_cast<std::size_t>(k)].room);
+        } else {
+            in.expression_steps = first;
         }
     }
-    known = shortcut ? mark : static_cast<int16_t>(-mark);
-    return shortcut;
+    return known.count > 0 ? &known : nullptr;
 }
 
-// Evaluates such an expression as its passes would: the same variables
-// read and written, boxes shown, result and argument registers, and the
-// same stack limit (`size` is the stack's size while the statement would
-// be the current one). False when the script had to be ended.
-bool evaluate_shortcut(Machine& x, ScriptRow& r, int32_t offset, int size, int32_t& result) {
-    int32_t kind = 0, value = 0, arg_count = 0;
-    statement_at(x.m, r, offset, kind, value, arg_count);
-    switch (kind) {
-        case kKindNumber: result = value; return true;
-        case kKindGlobal: result = x.game.tags.globals[static_cast<std::size_t>(clamp(value, 0, kLastGlobal))]; return true;
-        case kKindLocal:
-            if (read_local(x.m, r, value, result)) return true;
-            end_script(x, r, local_out_of_range(value));
-            return false;
-        default: break;
-    }
-    std::array<int32_t, kMaxFunctionArguments> args;
-    for (int k = 0; k < arg_count; ++k) {
-        if (!room_for(x.m.stack, size + k)) {
-            end_script(x, r, "Script stack overflow");
+[[gnu::cold]] [[gnu::noinline]] void end_without_local(Machine& x, ScriptRow& r, int32_t index) {
+    end_script(x, r, local_out_of_range(index));
+}
+
+[[gnu::cold]] [[gnu::noinline]] void end_without_stack(Machine& x, ScriptRow& r) {
+    end_script(x, r, "Script stack overflow");
+}
+
+// Runs the steps as the passes would: the same variables read and
+// written, the same boxes, the same result in scriptret, and the stack
+// limit of the passes (tested at each step only when the expression's
+// largest need does not fit in the `free` room left). Every value an
+// argument gets is cut to 16 bits as the stack would cut it. False when
+// the script had to be ended.
+template <bool kTestRoom>
+bool run_steps(Machine& x, ScriptRow& r, ScriptLocals locals, const ExpressionStep* steps, int count, int free) {
+    int32_t values[kExpressionLength];
+    int top = 0;
+    int32_t& ret = x.in.scriptret;
+    for (const ExpressionStep* step = steps; step != steps + count; ++step) {
+        if (kTestRoom && step->room != 0 && step->room > free) {
+            end_without_stack(x, r);
             return false;
         }
-        int32_t argument = 0;
-        argument_at(x.m, r, offset, k, argument);
-        if (!evaluate_shortcut(x, r, argument, size + k + kSavedFields, args[static_cast<std::size_t>(k)])) return false;
-        args[static_cast<std::size_t>(k)] = sign_extend16(args[static_cast<std::size_t>(k)]);
+        switch (step->kind) {
+            case kKindNumber: ret = step->value; break;
+            case kKindGlobal: ret = x.game.tags.globals[static_cast<std::size_t>(clamp(step->value, 0, kLastGlobal))]; break;
+            case kKindLocal:
+                if (!read_local(x.m, r, step->value, ret)) {
+                    end_without_local(x, r, step->value);
+                    return false;
+                }
+                break;
+            default:
+                top -= step->count;
+                run_math(x, step->value, values + top, step->count, locals);
+                break;
+        }
+        values[top++] = sign_extend16(ret);
     }
-    for (int k = 0; k < arg_count; ++k) x.in.args[static_cast<std::size_t>(k)] = args[static_cast<std::size_t>(k)];
-    x.in.arg_count = arg_count;
-    x.in.scriptret = 0;
-    run_math(x, value);
-    result = x.in.scriptret;
     return true;
+}
+
+bool run_expression(Machine& x, ScriptRow& r, const KnownExpression& known) {
+    const ExpressionStep* steps = &x.in.steps[static_cast<std::size_t>(known.first)];
+    const int free = x.m.stack.usable ? kStackEntries - x.m.stack.size : -1;
+    if (known.room <= free) return run_steps<false>(x, r, current_locals(x.m), steps, known.count, free);
+    return run_steps<true>(x, r, current_locals(x.m), steps, known.count, free);
 }
 
 // ---- the states ---------------------------------------------------------------------
@@ -343,13 +413,11 @@ void ascend(Machine& x, ScriptRow& r) {
 // cannot wait, else by descending into it.
 void evaluate_argument(Machine& x, ScriptRow& r) {
     int32_t argument = 0;
-    if (x.in.shortcut_expressions && !stepping(x) && argument_at(x.m, r, r.offset, r.next_arg, argument) &&
-        is_shortcut(x, r, argument, 0)) {
-        if (!room_for(x.m.stack, x.m.stack.size)) return end_script(x, r, "Script stack overflow");
-        int32_t value = 0;
-        if (!evaluate_shortcut(x, r, argument, x.m.stack.size + kSavedFields, value)) return;
-        push_value(x.m.stack, value);
-        x.in.scriptret = value;
+    const KnownExpression* known = nullptr;
+    if (x.shortcut && argument_at(x.m, r, r.offset, r.next_arg, argument) &&
+        (known = expression_at(x, r, argument))) {
+        if (!run_expression(x, r, *known)) return;
+        push_value(x.m.stack, x.in.scriptret);
         ++r.next_arg;
         return;
     }
@@ -514,6 +582,7 @@ void flow_done(Machine& x, ScriptRow& r) {
             if (i != 2) return drop_all_scripts(x, "while fell out of bounds, landed on" + format_int(i));
             drop(s, 2);
             r.next_arg = 0;
+            if (x.shortcut) while_next(x, r);  // the condition of the next pass at once
             return;
         case kFlowFor: {
             if (i != 5) return drop_all_scripts(x, "for fell out of bounds, landed on" + format_int(i));
@@ -521,6 +590,7 @@ void flow_done(Machine& x, ScriptRow& r) {
             const int32_t variable = peek(s, 3), step = peek(s, 0);
             write_variable(x, variable, wrap_add(read_variable(x, variable), step));
             r.next_arg = 4;
+            if (x.shortcut) for_next(x, r);  // the test of the next pass at once
             return;
         }
         case kFlowReturn:
@@ -553,7 +623,7 @@ void run_function(Machine& x, ScriptRow& r) {
     x.in.arg_count = n;
     x.in.scriptret = 0;
     if (r.kind == kKindMath) {
-        run_math(x, r.value);
+        run_math(x, r.value, x.in.args.data(), n, current_locals(x.m));
     } else {
         CommandCall call{x.game, x.clock, x.hooks, r, std::span<const int32_t>(x.in.args.data(), static_cast<std::size_t>(n)),
                          x.in.scriptret};
@@ -621,7 +691,10 @@ bool run_loop(Machine& x) {
             x.in.passes = 0;
             if (x.hooks.long_run) x.hooks.long_run();
         }
-        if (stepping(x)) script_debug_step(x.game, x.clock, x.clean_page);
+        if (!x.shortcut && stepping(x)) {
+            script_debug_step(x.game, x.clock, x.clean_page);
+            x.shortcut = x.in.shortcut_expressions && !stepping(x);
+        }
         ScriptRow& r = top(x);
         switch (r.state) {
             case kStateRead: read_statement(x, r); break;
@@ -654,6 +727,7 @@ void carry_out_requests(Machine& x) {
 
 void interpret(ScriptGame& game, Clock& clock, const InterpreterHooks& hooks) {
     Machine x{game, clock, hooks, game.scripts, game.interpreter};
+    x.shortcut = x.in.shortcut_expressions && !stepping(x);
     while (x.m.current >= 0) {
         ScriptRow& r = top(x);
         if (r.state < 0) {

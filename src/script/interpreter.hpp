@@ -32,6 +32,28 @@ struct ScriptRequests {
     int npc = 0;
 };
 
+// One step of an expression that cannot wait, evaluated at once: a number,
+// a variable, or math on the values of the steps before it.
+struct ExpressionStep {
+    int8_t kind = 0;   // a number, global, local or math statement
+    int8_t count = 0;  // math: its arguments, the last values
+    // The stack room (beyond its size when the expression starts) that
+    // the passes would need before this step; 0 when they test nothing.
+    int16_t room = 0;
+    int32_t value = 0;
+};
+constexpr int kExpressionSteps = 4096;
+
+// What is known of the statement at a code position: its expression's
+// steps (count 0: it is none) and the largest stack room they need, for
+// the script whose code starts at code_start - 1 (0: not yet known).
+struct KnownExpression {
+    int16_t code_start = 0;
+    int16_t first = 0;
+    int16_t count = 0;
+    int16_t room = 0;
+};
+
 struct Interpreter {
     // The result register: literals, variables, math, commands and finished
     // scripts leave their value here.
@@ -41,16 +63,17 @@ struct Interpreter {
     int arg_count = 0;
     ScriptRequests requests;
     // Statements that cannot wait (numbers, variables and math on them)
-    // are evaluated at once rather than pass by pass, with the same effects
-    // on the stack, the registers and the variables; the debug display's
-    // step mode shows every pass instead.
+    // are evaluated at once rather than pass by pass, with the same values,
+    // variables, boxes and result; the debug display's step mode shows
+    // every pass instead.
     bool shortcut_expressions = true;
     // Passes since the last long-run check.
     int passes = 0;
-    // For each code position: the code start of the script it was found to
-    // be a shortcut expression in, + 1, or minus that when it is not one,
-    // 0 when not yet known; valid for `known_loads` scripts loaded.
-    std::array<int16_t, kCodeWords> shortcut{};
+    // Such expressions compiled into steps, found by their code position
+    // while `known_loads` scripts have been loaded.
+    std::array<ExpressionStep, kExpressionSteps> steps{};
+    int expression_steps = 0;
+    std::array<KnownExpression, kCodeWords> expressions{};
     uint32_t known_loads = 0;
 };
 

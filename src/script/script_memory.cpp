@@ -196,11 +196,4 @@ void release_script_memory(ScriptMemory& m) {
 
 void clear_script_table(ScriptMemory& m) { m.rows.fill(ScriptRow{}); }
 
-ScriptLocals current_locals(ScriptMemory& m) {
-    if (m.current < 0) return {};
-    const ScriptRow& row = m.rows[static_cast<std::size_t>(m.current)];
-    if (row.locals <= 0) return {};
-    return ScriptLocals(m.heap).subspan(static_cast<std::size_t>(row.heap_base), static_cast<std::size_t>(row.locals));
-}
-
 }  // namespace vn

@@ -129,7 +129,12 @@ void release_script_memory(ScriptMemory& memory);
 void clear_script_table(ScriptMemory& memory);
 
 // The local variables of the current script (empty when none runs).
-ScriptLocals current_locals(ScriptMemory& memory);
+inline ScriptLocals current_locals(ScriptMemory& memory) {
+    if (memory.current < 0) return {};
+    const ScriptRow& row = memory.rows[static_cast<std::size_t>(memory.current)];
+    if (row.locals <= 0) return {};
+    return ScriptLocals(memory.heap).subspan(static_cast<std::size_t>(row.heap_base), static_cast<std::size_t>(row.locals));
+}
 
 // Whether code positions start .. start + count - 1 lie in the buffer.
 constexpr bool in_code_buffer(long long start, long long count) {

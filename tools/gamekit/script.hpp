@@ -39,7 +39,7 @@ std::string disassemble_script(int number, const Bytes& vsx);
 
 // A ".vsx" lump from its fields: the header size in bytes (the argument
 // word is written when it is 6 or more, and the header padded with zeros
-// to its size), the locals, the arguments and the code words as given.
+// or cut to its size), the locals, the arguments and the code words as given.
 Bytes vsx_lump(int header, int locals, int arguments, const std::vector<int>& code);
 
 // The ".vsp" archive of the scripts: one lump "<number>.VSX" each.

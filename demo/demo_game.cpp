@@ -5,6 +5,7 @@
 #include "demo/art.hpp"
 #include "demo/maps.hpp"
 #include "demo/music.hpp"
+#include "demo/scripts.hpp"
 #include "demo/sprites.hpp"
 #include "demo/tiles.hpp"
 #include "demo/title.hpp"
@@ -13,6 +14,7 @@
 #include "gamekit/graphics.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/party.hpp"
+#include "gamekit/script.hpp"
 #include "platform/text.hpp"
 
 namespace demo {
@@ -98,6 +100,7 @@ gamekit::Kit demo_kit() {
     kit.add_game(".pal", gamekit::palettes16(walkabout_palettes()));
 
     gamekit::add_maps(kit, demo_maps());
+    gamekit::add_scripts(kit, demo_scripts());
 
     kit.add_game(".dt0", gamekit::hero_lump(demo_heroes()));
     kit.add_game(".itm", gamekit::item_lump(items()));

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "demo/art.hpp"
+#include "demo/scripts.hpp"
 #include "demo/sprites.hpp"
 #include "demo/tiles.hpp"
 
@@ -285,6 +286,7 @@ gamekit::MapDefinition town() {
     defs[kNpcElder] = npc(kElder, 0, 2);
     defs[kNpcBaker] = npc(kBaker, 1, 1);
     defs[kNpcBaker].item = kApple + 1;  // an apple for everyone who asks
+    defs[kNpcBaker].script = kBakerScript;
     defs[kNpcChild] = npc(kChild, 3, 4);
     defs[kNpcCat] = npc(kCat, 7, 4);
     defs[kNpcHen] = npc(kHen, 5, 2);

@@ -1,6 +1,7 @@
 // The built demo game read back through the player's own loaders: what
 // start-up loads, the songs, the two maps with their doors and NPCs, the
-// passability of every tile, the tile animation, the heroes and the items.
+// passability of every tile, the tile animation, the heroes, the items and
+// the scripts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,11 +13,13 @@
 #include "demo/demo_game.hpp"
 #include "demo/maps.hpp"
 #include "demo/music.hpp"
+#include "demo/scripts.hpp"
 #include "demo/sprites.hpp"
 #include "demo/tiles.hpp"
 #include "game/game.hpp"
 #include "gamekit/audio.hpp"
 #include "gamekit/gamekit.hpp"
+#include "gamekit/script.hpp"
 #include "map/map_data.hpp"
 #include "map/map_draw.hpp"
 #include "world/party.hpp"
@@ -26,6 +29,8 @@
 #include "core/archive.hpp"
 #include "platform/error_screen.hpp"
 #include "game/game_data.hpp"
+#include "script/interpreter.hpp"
+#include "script/script_memory.hpp"
 #include "test_util.hpp"
 
 namespace {
@@ -263,3 +268,20 @@ TEST_F(DemoLumps, HeroesAndItemsHaveTheirNamesAndPictures) {
 }
 
 }  // namespace
+
+TEST_F(DemoLumps, TheBakerCountsHerCustomersInAScript) {
+    vn::unlump_archive(files_.prefix + ".vsp", "", ws_ + "/");
+    EXPECT_EQ(gamekit::read_file(ws_ + "/1.vsx"), gamekit::assemble_scripts(demo::demo_scripts()).at(0).vsx);
+    std::unique_ptr<vn::MapState> town = load_map(demo::kTownMap);
+    EXPECT_EQ(vn::npc_word(*town, demo::kNpcBaker, vn::kNpcScript), demo::kBakerScript);
+
+    vntest::OwnGame own;
+    own.game.files = files_;
+    vn::VirtualClock clock;
+    const vn::InterpreterHooks hooks;
+    for (int customer = 1; customer <= 2; ++customer) {
+        ASSERT_EQ(vn::run_script(own.game, hooks.error, demo::kBakerScript, 0, true, "NPC"), vn::kStarted);
+        vn::interpret(own.game, clock, hooks);
+        EXPECT_EQ(own.game.tags.globals[demo::kBakerCustomers], customer);
+    }
+}

@@ -205,11 +205,13 @@ AssembledScript assemble(const Node& form) {
 
 // ---- showing code -------------------------------------------------------------------
 
-// A statement shown: its head, the arguments and whether it is a list.
+// A statement shown: its head, the arguments, whether it is a list and
+// the flow id of a flow statement (-1 for any other).
 struct Shown {
     std::string head;
     std::vector<Shown> args;
     bool list = true;
+    int flow = -1;
 
     std::string line() const {
         if (!list) return head;
@@ -217,19 +219,36 @@ struct Shown {
         for (const Shown& a : args) out += " " + a.line();
         return out + ")";
     }
-    // On one line when it fits, otherwise its arguments one a line.
+    // On one line when it fits. Otherwise a block (do, then, else and the
+    // other flow statements without a subject) puts each argument on a line
+    // of its own, and any other statement keeps its leading arguments that
+    // are not flow statements on its first line while they fit.
     void write(std::string& out, int indent) const {
         const std::string one = line();
         if (!list || args.empty() || indent + static_cast<int>(one.size()) <= kLineWidth) {
             out += one;
             return;
         }
-        out += "(" + head;
-        for (const Shown& a : args) {
+        std::string first = "(" + head;
+        std::size_t k = 0;
+        if (!is_block())
+            for (; k < args.size() && args[k].flow < 0; ++k) {
+                const std::string arg = args[k].line();
+                if (indent + static_cast<int>(first.size() + 1 + arg.size()) > kLineWidth) break;
+                first += " " + arg;
+            }
+        out += first;
+        for (; k < args.size(); ++k) {
             out += "\n" + std::string(static_cast<std::size_t>(indent + 2), ' ');
-            a.write(out, indent + 2);
+            args[k].write(out, indent + 2);
         }
         out += ")";
+    }
+
+private:
+    bool is_block() const {
+        return flow >= 0 && flow != vn::kFlowIf && flow != vn::kFlowFor && flow != vn::kFlowWhile &&
+               flow != vn::kFlowSwitch;
     }
 };
 
@@ -247,6 +266,7 @@ public:
         if (n < 0 || offset + 3 + n > static_cast<int>(code_.size()))
             throw std::runtime_error("the arguments of offset " + std::to_string(offset) + " lie outside the code");
         Shown s = shown(kind, value, n, variable);
+        s.flow = kind == vn::kKindFlow ? value : -1;
         const bool first_is_variable = vn::first_argument_is_variable(kind, value);
         for (int k = 0; k < n; ++k)
             s.args.push_back(statement(code_[static_cast<std::size_t>(offset + 3 + k)], first_is_variable && k == 0));
@@ -258,24 +278,24 @@ private:
     static Shown shown(int kind, int value, int n, bool variable) {
         const std::string v = std::to_string(value);
         if (n == 0 && kind == vn::kKindNumber) {
-            if (!variable) return Shown{v, {}, false};
-            return Shown{value >= 0 ? "global " + v : "local " + std::to_string(-value - 1), {}, true};
+            if (!variable) return Shown{v, {}, false, -1};
+            return Shown{value >= 0 ? "global " + v : "local " + std::to_string(-value - 1), {}, true, -1};
         }
-        if (n == 0 && !variable && kind == vn::kKindGlobal) return Shown{"global " + v, {}, true};
-        if (n == 0 && !variable && kind == vn::kKindLocal) return Shown{"local " + v, {}, true};
+        if (n == 0 && !variable && kind == vn::kKindGlobal) return Shown{"global " + v, {}, true, -1};
+        if (n == 0 && !variable && kind == vn::kKindLocal) return Shown{"local " + v, {}, true, -1};
         const vn::ScriptCommand& command = vn::script_command(value);
         const bool command_fits = command.arguments == vn::kAnyArgumentCount || command.arguments == n;
         const char* name = kind == vn::kKindFlow                     ? vn::flow_name(value)
                            : kind == vn::kKindMath                   ? vn::math_name(value)
                            : kind == vn::kKindCommand && command_fits ? command.name
                                                                      : nullptr;
-        if (name) return Shown{name, {}, true};
+        if (name) return Shown{name, {}, true, -1};
         switch (kind) {
-            case vn::kKindFlow: return Shown{"flow " + v, {}, true};
-            case vn::kKindMath: return Shown{"math " + v, {}, true};
-            case vn::kKindCommand: return Shown{"cmd " + v, {}, true};
-            case vn::kKindCall: return Shown{"call " + v, {}, true};
-            default: return Shown{"stmt " + std::to_string(kind) + " " + v, {}, true};
+            case vn::kKindFlow: return Shown{"flow " + v, {}, true, -1};
+            case vn::kKindMath: return Shown{"math " + v, {}, true, -1};
+            case vn::kKindCommand: return Shown{"cmd " + v, {}, true, -1};
+            case vn::kKindCall: return Shown{"call " + v, {}, true, -1};
+            default: return Shown{"stmt " + std::to_string(kind) + " " + v, {}, true, -1};
         }
     }
 

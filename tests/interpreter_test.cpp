@@ -14,6 +14,7 @@
 #include "gamekit/map_game.hpp"
 #include "gamekit/script.hpp"
 #include "platform/input.hpp"
+#include "platform/program_exit.hpp"
 #include "script/script_code.hpp"
 #include "script/script_commands.hpp"
 #include "script/script_waits.hpp"
@@ -533,5 +534,20 @@ TEST(Interpreter, ExpressionsMeetAFullStackWhereThePassesWould) {
         if (room == 40) {
             EXPECT_EQ(outcome[true], (std::vector<int>{2, 1, 2, 3, 1, kStackEntries - 40}));
         }
+    }
+}
+
+TEST(Interpreter, AScriptThatNeverWaitsStillLetsTheProgramLeave) {
+    for (bool shortcut : {true, false}) {
+        ScriptWorld w(script1("(while 1 (do (inc (global 1) 1)))"));
+        w.game.interpreter.shortcut_expressions = shortcut;
+        int checks = 0;
+        w.hooks.long_run = [&checks] {
+            if (++checks == 3) throw ProgramExit{143};
+        };
+        w.start(1);
+        EXPECT_THROW(w.frame(), ProgramExit);
+        EXPECT_EQ(checks, 3);
+        EXPECT_GT(w.global(1), 1000);
     }
 }

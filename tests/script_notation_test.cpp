@@ -133,14 +133,15 @@ TEST(ScriptNotation, ShowsScriptsReadably) {
               "(script 2 :header 4 (return 1))\n");
     // A long statement keeps its leading arguments that are no flow
     // statements on its first line.
-    s = assemble_script("(script 5 (for (local 1) 1 10 1 (if (eq (mod (local 1) 2) 0) (then (continue 1))"
-                        " (else (inc (global 3) (local 1))))))");
+    s = assemble_script("(script 5 (for (local 1) 1 10 1 (do (if (eq (mod (local 1) 2) 0) (then (continue 1))"
+                        " (else (inc (global 3) (local 1)))))))");
     EXPECT_EQ(disassemble_script(5, s.vsx),
               "(script 5\n"
               "  (for (local 1) 1 10 1\n"
-              "    (if (eq (mod (local 1) 2) 0)\n"
-              "      (then (continue 1))\n"
-              "      (else (inc (global 3) (local 1))))))\n");
+              "    (do\n"
+              "      (if (eq (mod (local 1) 2) 0)\n"
+              "        (then (continue 1))\n"
+              "        (else (inc (global 3) (local 1)))))))\n");
 }
 
 TEST(ScriptNotation, LumpToTextToLump) {

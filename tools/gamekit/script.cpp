@@ -421,6 +421,7 @@ std::string script_notation_help() {
            "  (for VARIABLE START END STEP (do ...))\n"
            "  (switch VALUE CASE (do ...) CASE (do ...) ... (do DEFAULT))\n"
            "  (break N) (continue N)    leave or go on with the N-th do block out\n"
+           "                            (only do blocks count: loop bodies are do blocks)\n"
            "  (return VALUE) (exit) (exit-return VALUE)\n"
            "\n"
            "Flow statements:\n" + name_list(vn::flow_name, vn::kFlowIds) +

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "core/general_data.hpp"
@@ -88,9 +89,9 @@ struct InterpreterHooks {
     std::function<int(int formation)> fight;  // the battle's result
     std::function<void(int request)> teleport;
     std::function<void(int npc)> use_npc;
-    // Called after every kLongRunPasses passes of one run of the loop, so
-    // that a script that never waits cannot keep the program from leaving
-    // when a signal asks it to.
+    // Called after every kLongRunPasses passes of the interpreter's loop,
+    // so that a script that never waits cannot keep the program from
+    // leaving when a signal asks it to.
     std::function<void()> long_run;
 };
 constexpr int kLongRunPasses = 1 << 16;

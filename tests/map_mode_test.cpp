@@ -437,15 +437,26 @@ TEST(MapModeFrame, UseActivatesTheNpcInFrontGivingItsItemOnce) {
     EXPECT_GT(f.game.map.npcs.instances[1].id, 0);
 }
 
+// A map with a harm tile just below the start (5, 5), the leader starting
+// the step down onto it.
+struct HarmTileFixture : MapFixture {
+    HarmTileFixture(int damage, int flash) : MapFixture(kit(damage, flash)) {
+        start();
+        frame();
+        keys->press(kScanDown);
+    }
+    static gamekit::Kit kit(int damage, int flash) {
+        gamekit::MapDefinition m = plain_map(16, 10);
+        m.general[kMapHarmDamage] = damage;
+        m.general[kMapHarmFlash] = flash;
+        m.pass = gamekit::Grid(16, 10);
+        m.pass.at(5, 6) = gamekit::kHarm;
+        return kit_with(m, 5, 5);
+    }
+};
+
 TEST(MapModeFrame, HarmTilesKillThePartyAndTheScreenTurnsRed) {
-    gamekit::MapDefinition m = plain_map(16, 10);
-    m.general[kMapHarmDamage] = 100;
-    m.pass = gamekit::Grid(16, 10);
-    m.pass.at(5, 6) = gamekit::kHarm;
-    MapFixture f(kit_with(m, 5, 5));
-    f.start();
-    f.frame();
-    f.keys->press(kScanDown);
+    HarmTileFixture f(100, 0);
     int frames = 0;
     while (f.frame() && frames < 20) ++frames;
     EXPECT_EQ(frames, 4);  // the fifth frame arrives on the harm tile
@@ -457,15 +468,7 @@ TEST(MapModeFrame, HarmTilesKillThePartyAndTheScreenTurnsRed) {
 // A harm tile's flash is the whole of the next frame shown, and the frame
 // after it shows the map again.
 TEST(MapModeFrame, HarmFlashFillsOneShownFrame) {
-    gamekit::MapDefinition m = plain_map(16, 10);
-    m.general[kMapHarmDamage] = 1;
-    m.general[kMapHarmFlash] = 0x1F4;
-    m.pass = gamekit::Grid(16, 10);
-    m.pass.at(5, 6) = gamekit::kHarm;
-    MapFixture f(kit_with(m, 5, 5));
-    f.start();
-    f.frame();
-    f.keys->press(kScanDown);
+    HarmTileFixture f(1, 0x1F4);
     for (int i = 0; i < 4; ++i) f.frame();
     f.keys->release(kScanDown);
     auto flashed = [&f] {

@@ -357,6 +357,8 @@ TEST(NpcVisibility, AppearanceAndOneTimeTags) {
         {0, 0, 0, {}, true},       {5, 0, 0, {}, false},       {5, 0, 0, {5}, true},   {-5, 0, 0, {5}, false},
         {0, -7, 0, {}, true},      {5, 6, 0, {5}, false},      {5, 6, 0, {5, 6}, true}, {1, 0, 0, {1}, false},
         {-1, -1, 0, {}, true},     {0, 0, 3, {1003}, false},   {0, 0, 3, {1002}, true},
+        // Without a one-time tag (word 11 below 1) no tag of the 1000s hides it.
+        {0, 0, 0, {1000}, true},   {0, 0, -3, {997}, true},
     };
     for (const Case& c : cases) {
         for (int start : {1, -1}) {

@@ -209,6 +209,36 @@ TEST(Controls, JoystickDirectionsAndButtons) {
     }
 }
 
+// The default thresholds lie a third of the way from the centre to each
+// side, as 150 and 650 do on a 0-800 scale centred on 400: below -62.5 is
+// up or left, above 62.5 down or right.
+TEST(Controls, DefaultThresholdsLeaveACentredStickAlone) {
+    struct Case {
+        const char* what;
+        int x, y;
+        std::array<int, 4> want;  // up, down, left, right on the first frame
+    };
+    const Case cases[] = {
+        {"centred", 0, 0, {0, 0, 0, 0}},
+        {"just inside every threshold", 62, -62, {0, 0, 0, 0}},
+        {"just inside the others", -62, 62, {0, 0, 0, 0}},
+        {"up", 0, -63, {3, 0, 0, 0}},
+        {"down", 0, 63, {0, 3, 0, 0}},
+        {"left", -63, 0, {0, 0, 3, 0}},
+        {"right", 63, 0, {0, 0, 0, 3}},
+        {"pushed all the way up and right", 100, -100, {3, 0, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsFixture f;
+        f.keys->joy_present[0] = true;
+        f.keys->joy[0] = {c.x, c.y, 0};
+        f.game.input.joystick_present[0] = 1;
+        f.frame();
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(f.control(kControlUp + d), c.want[static_cast<std::size_t>(d)]) << d;
+    }
+}
+
 TEST(Controls, CancelComesOnRelease) {
     ControlsFixture f;
     Input& in = f.game.input;

@@ -184,10 +184,11 @@ TEST(Controls, DefaultKeys) {
     in.joystick.fill(0);
     load_default_controls(in);
     EXPECT_EQ(in.control_keys, want);
-    EXPECT_EQ(in.joystick[kJoyUpThreshold], 150);
-    EXPECT_EQ(in.joystick[kJoyDownThreshold], 650);
-    EXPECT_EQ(in.joystick[kJoyLeftThreshold], 150);
-    EXPECT_EQ(in.joystick[kJoyRightThreshold], 650);
+    // 150 and 650 of a 0-800 scale centred on 400, on the -100..100 one.
+    EXPECT_EQ(in.joystick[kJoyUpThreshold], -62);
+    EXPECT_EQ(in.joystick[kJoyDownThreshold], 62);
+    EXPECT_EQ(in.joystick[kJoyLeftThreshold], -62);
+    EXPECT_EQ(in.joystick[kJoyRightThreshold], 62);
 }
 
 TEST(Mouse, PositionThroughZoomAndBorder) {

@@ -162,10 +162,10 @@ int wait_for_key(Input& in, Clock& clock) {
 void load_default_controls(Input& in) {
     in.control_keys = {kScanUp,  kScanDown, kScanLeft, kScanRight, kScanSpace, kScanEnter, kScanCtrl,
                        kScanEsc, kScanAlt,  kScanEsc,  kScanTab,   kScanJ, kScanComma};
-    in.joystick[kJoyUpThreshold] = 150;
-    in.joystick[kJoyDownThreshold] = 650;
-    in.joystick[kJoyLeftThreshold] = 150;
-    in.joystick[kJoyRightThreshold] = 650;
+    in.joystick[kJoyUpThreshold] = kJoyDefaultLowThreshold;
+    in.joystick[kJoyDownThreshold] = kJoyDefaultHighThreshold;
+    in.joystick[kJoyLeftThreshold] = kJoyDefaultLowThreshold;
+    in.joystick[kJoyRightThreshold] = kJoyDefaultHighThreshold;
 }
 
 // ---- typed text -----------------------------------------------------------

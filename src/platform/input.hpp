@@ -121,6 +121,12 @@ enum JoystickWord : int {
     kJoyCancelButton = 14,  // the record word that is the cancel button
 };
 
+// Joystick positions run from -100 to 100 with the centre at 0. The default
+// thresholds lie a third of the way out to each side (150 and 650 of a
+// 0-800 scale centred on 400): a direction is pushed below -62 or above 62.
+constexpr int kJoyDefaultLowThreshold = -62;
+constexpr int kJoyDefaultHighThreshold = 62;
+
 struct KeyTables {
     // Bit 0: down at the last poll; bit 1: a press since the last snapshot;
     // bit 2: down in the sample being processed (only inside a poll).

@@ -28,11 +28,11 @@ struct CharacterRow {
 
 // The keyboard character table, row by row of the keyboard.
 constexpr CharacterRow kCharacterRows[] = {
-    {2, "1234567890-=", "!@#$%^&*()_+"},
-    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {43, "\\", "|"},
-    {44, "zxcvbnm,./", "ZXCVBNM<>?"},
+    {kScan1, "1234567890-=", "!@#$%^&*()_+"},
+    {kScanQ, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {kScanA, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {kScanBackslash, "\\", "|"},
+    {kScanZ, "zxcvbnm,./", "ZXCVBNM<>?"},
 };
 
 }  // namespace
@@ -188,7 +188,7 @@ void text_entry_step(Input& in, std::string& text, int max_length) {
         return;
     }
     bool shifted = key_value(in, kScanLeftShift) > 0 || key_value(in, kScanRightShift) > 0;
-    for (int scan = 2; scan <= 53; ++scan) {
+    for (int scan = kScan1; scan <= kScanSlash; ++scan) {
         if (key_value(in, scan) <= 1) continue;
         int c = key_character(scan, shifted);
         if (c == 0) continue;

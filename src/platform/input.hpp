@@ -19,63 +19,13 @@
 #include <thread>
 
 #include "platform/backend/input_backend.hpp"
+#include "platform/scan_codes.hpp"
 #include "core/general_data.hpp"
 
 namespace vn {
 
 class Clock;
 struct Video;
-
-// PC scan codes.
-enum Scan : int {
-    kScanEsc = 1,
-    kScan1 = 2,  // the digit row runs 1..9, 0 up to 11
-    kScan0 = 11,
-    kScanMinus = 12,
-    kScanEquals = 13,
-    kScanBackspace = 14,
-    kScanTab = 15,
-    kScanQ = 16,
-    kScanLeftBracket = 26,
-    kScanRightBracket = 27,
-    kScanEnter = 28,
-    kScanCtrl = 29,
-    kScanA = 30,
-    kScanJ = 36,
-    kScanSemicolon = 39,
-    kScanApostrophe = 40,
-    kScanGrave = 41,
-    kScanLeftShift = 42,
-    kScanBackslash = 43,
-    kScanZ = 44,
-    kScanComma = 51,
-    kScanPeriod = 52,
-    kScanSlash = 53,
-    kScanRightShift = 54,
-    kScanKpMultiply = 55,
-    kScanAlt = 56,
-    kScanSpace = 57,
-    kScanCapsLock = 58,
-    kScanF1 = 59,  // F1..F10 are 59..68
-    kScanF10 = 68,
-    kScanNumLock = 69,
-    kScanScrollLock = 70,
-    kScanHome = 71,
-    kScanUp = 72,
-    kScanPageUp = 73,
-    kScanKpMinus = 74,
-    kScanLeft = 75,
-    kScanKp5 = 76,
-    kScanRight = 77,
-    kScanKpPlus = 78,
-    kScanEnd = 79,
-    kScanDown = 80,
-    kScanPageDown = 81,
-    kScanInsert = 82,
-    kScanDelete = 83,
-    kScanF11 = 87,
-    kScanF12 = 88,
-};
 
 // The pseudo-key that is 1 in the snapshot when the window's close button
 // was used.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,15 +92,28 @@ TEST(Controls, NumLockBlocksControlsButNotF12OrAltEnter) {
     EXPECT_TRUE(f.window->mode.fullscreen);
     EXPECT_TRUE(file_exists(f.dir.file("quest0.bmp")));
     // Alt+Enter toggles on every frame both are held; F12 only when new.
+    // Num Lock held on still blocks the held keys.
     f.frame();
     EXPECT_TRUE(f.game.video.options.windowed);
     EXPECT_FALSE(file_exists(f.dir.file("quest1.bmp")));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.control(i), 0) << i;
     // Num Lock up: the held keys are controls again.
     f.keys->release(kScanNumLock);
     f.frame();
     EXPECT_EQ(f.control(kControlUp), 1);
     EXPECT_EQ(f.control(kControlUse), 1);
     EXPECT_EQ(f.control(kControlCancel), 1);
+    // Tapped and up again before the frame, it still blocks them.
+    f.keys->press(kScanNumLock);
+    ASSERT_NE(f.game.input.lock, nullptr);
+    {
+        std::lock_guard<std::mutex> hold(*f.game.input.lock);
+        poll_input(f.game.input);  // a poll between two frames sees it down
+    }
+    f.keys->release(kScanNumLock);
+    f.frame();
+    ASSERT_EQ(key_value(f.game.input, kScanNumLock), 2);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.control(i), 0) << i;
 }
 
 TEST(Controls, EmergencyQuitAndTheCloseButtonEndTheProgram) {

@@ -149,7 +149,7 @@ TEST(NpcMovement, ChasersCloseInAndFleersBackOff) {
         }
         if (type == kMoveChase) {
             EXPECT_EQ(closest, 1);
-            EXPECT_EQ(tile_distance(w.npc(0), w.leader()) <= 2, true);
+            EXPECT_LE(tile_distance(w.npc(0), w.leader()), 2);  // and stays close
         } else {
             EXPECT_GE(farthest, start + 10);
             EXPECT_EQ(closest, start);
@@ -193,6 +193,8 @@ TEST(NpcMovement, WalkInPlaceAnimatesWithoutMoving) {
     EXPECT_EQ(w.npc(0).frame, 1);
 }
 
+// A pacer of speed 0 chooses no steps, so it does not animate either; a
+// push starts a step that advances its walk frame once and is cancelled.
 TEST(NpcMovement, SpeedZeroNpcsNeverMoveEvenWhenPushed) {
     World w(10, 10);
     w.def(0, kNpcMovement, kMovePace);
@@ -200,14 +202,21 @@ TEST(NpcMovement, SpeedZeroNpcsNeverMoveEvenWhenPushed) {
     w.def(0, kNpcPushability, 1);
     w.put_npc(0, 3, 3, 0, 1);
     w.place(2, 3, 1);
+    for (int f = 0; f < 10; ++f) {
+        w.npc_frame();
+        ASSERT_EQ(w.npc(0).frame, 0) << f;
+        ASSERT_EQ(w.npc(0).x_go, 0) << f;
+    }
     w.step(1);
     w.frame();
     EXPECT_EQ(w.npc(0).x_go, -20);  // pushed
     w.npc_frame();
     EXPECT_EQ(w.npc(0).x, 60);
     EXPECT_EQ(w.npc(0).x_go, 0);
+    EXPECT_EQ(w.npc(0).frame, 1);
     for (int f = 0; f < 10; ++f) w.npc_frame();
     EXPECT_EQ(w.npc(0).x, 60);
+    EXPECT_EQ(w.npc(0).frame, 1);
 }
 
 TEST(NpcMovement, APacerAtTheLeaderWaitsForWalkFrame3ThenTurns) {

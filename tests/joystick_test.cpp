@@ -216,7 +216,7 @@ TEST(Calibration, FullSequenceSavesTheSettings) {
     // The screen while up is asked for: "This way!" above the box in
     // colour 15 of the interface, the title in colour 13, the 10 x 10
     // marker of style 15 moved 40 pixels up from the centre: a stick pushed
-    // all the way takes it to the edge of the 100 x 80 box.
+    // all the way up takes it to the top edge of the 100 x 80 box.
     ASSERT_EQ(up_screen.size(), static_cast<std::size_t>(kPageBytes));
     const InterfaceColours& ui = g.game.interface.colours;
     auto count = [&](int x0, int y0, int w, int h, int colour) {

@@ -199,8 +199,9 @@ constexpr const char* kStepMessages[] = {
 
 int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// Pixels the marker moves per unit of stick position: a stick pushed all
-// the way (100) takes it 40 pixels out, to the edge of the 100 x 80 box.
+// Pixels the marker moves per unit of stick position: 0.1 a unit on a 0-800
+// scale is 0.4 on the -100..100 one, so a stick pushed all the way takes it
+// 40 pixels out (up or down, to the edge of the 100 x 80 box).
 constexpr double kMarkerScale = 0.4;
 
 }  // namespace

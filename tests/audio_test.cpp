@@ -128,6 +128,7 @@ TEST(Songs, NamesComeFromSongdataRecords) {
     long_name[29] = 'y';
     ws.write("songdata.bin", gamekit::songdata({"Title", "Battle", long_name}, 40));
     // Without "binsize.bin" the record size is 0: no names.
+    EXPECT_EQ(song_name(ws.files.workspace, 0), "");
     EXPECT_EQ(song_name(ws.files.workspace, 1), "");
     ws.write("binsize.bin", gamekit::binsize(std::vector<int>{0, 64, 40}));
     EXPECT_EQ(song_name(ws.files.workspace, 0), "Title");

@@ -132,11 +132,16 @@ TEST(Boxes, BorderOnTopAndLeftOfTheFillAndOutsideOnTheRightAndBottom) {
 }
 
 TEST(Boxes, StylesOutsideTheTableReadAsColourZero) {
-    Video video;
-    vn::fill_rect(video, 0, 0, 10, 10, 9, 0);
-    vn::draw_box(video, vntest::kDefaultUi, 5, 5, 4, 4, 16, 0);
-    EXPECT_EQ(vn::read_pixel(video, 5, 5, 0), 0);
-    vn::draw_box(video, vntest::kDefaultUi, 5, 5, 4, 4, -9, 0);
+    // Style 16 would read entries 48 and 49, style -9 entries -2 and -1.
+    for (int style : {16, -9}) {
+        Video video;
+        vn::fill_rect(video, 0, 0, 10, 10, 9, 0);
+        vn::draw_box(video, vntest::kDefaultUi, 5, 5, 4, 4, style, 0);
+        EXPECT_EQ(vntest::region(video, 0, 0, 0, 10, 10),
+                  (Rows{"9999999999", "9999999999", "9999999999", "999.....99", "999.....99", "999.....99",
+                        "999.....99", "999.....99", "9999999999", "9999999999"}))
+            << style;
+    }
 }
 
 // ---- sprites ----

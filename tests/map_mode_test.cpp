@@ -491,38 +491,38 @@ TEST(MapDebugKeys, TableOfEffects) {
     f.frame();
     Game& g = f.game;
 
-    f.tap(65);  // F7
+    f.tap(kScanF7);
     EXPECT_TRUE(g.gen.option(kOptLevelUpCompat));
     EXPECT_EQ(g.map.name, "levelup bug enabled");
     EXPECT_EQ(g.map_mode.view.name_timer, 13);  // 15, two frames shown
-    f.tap(65);
+    f.tap(kScanF7);
     EXPECT_EQ(g.map.name, "levelup bug disabled");
 
     f.tap(kScanF11);
     EXPECT_TRUE(g.map_mode.walk_through_walls);
 
     g.gen[kGenCameraMode] = 3;
-    f.tap(63);  // F5: follow the leader
+    f.tap(kScanF5);  // follow the leader
     EXPECT_EQ(g.gen[kGenCameraMode], 0);
     EXPECT_EQ(g.gen[kGenCameraArg1], 0);
-    f.tap(63);  // then the next visible hero
+    f.tap(kScanF5);  // then the next visible hero
     EXPECT_EQ(g.gen[kGenCameraArg1], 5);
-    for (int i = 0; i < 3; ++i) f.tap(63);
+    for (int i = 0; i < 3; ++i) f.tap(kScanF5);
     EXPECT_EQ(g.gen[kGenCameraArg1], 0);
 
-    f.tap(62);  // F4
+    f.tap(kScanF4);
     EXPECT_TRUE(g.tags.display.on);
-    f.tap(62);
+    f.tap(kScanF4);
 
     const int camera_y = g.movement.camera.y;
-    f.keys->press(64);  // F6 with up: one 5-pixel pan step a frame
+    f.keys->press(kScanF6);  // with up: one 5-pixel pan step a frame
     f.keys->press(kScanUp);
     for (int i = 0; i < 3; ++i) f.frame();
-    f.keys->release(64);
+    f.keys->release(kScanF6);
     f.keys->release(kScanUp);
     EXPECT_EQ(g.movement.camera.y, camera_y - 10);
     EXPECT_EQ(g.gen[kGenCameraMode], 2);
-    f.tap(63);
+    f.tap(kScanF5);
 
     g.movement.trail[0].x = 107;
     g.movement.heroes[0].x_go = 13;
@@ -543,7 +543,7 @@ TEST(MapDebugKeys, LevelUpMessageNeedsFifteenNameFrames) {
     MapFixture f(kit_with(m));
     f.start();
     f.frame();
-    f.tap(65);
+    f.tap(kScanF7);
     EXPECT_EQ(f.game.map_mode.view.name_timer, 0);
 }
 
@@ -562,20 +562,20 @@ TEST(WordEditor, NumberRule) {
         {"right steps", {}, {kScanRight}, 5, 0, 104, 0, 6, 0},
         {"and wraps", {}, {kScanRight}, 104, 0, 104, 0, 0, 0},
         {"left wraps", {}, {kScanLeft}, 0, 0, 20, 0, 20, 0},
-        {"a digit is appended", {}, {kScan1 + 2}, 12, 0, 104, 0, 104, 0},  // 123, clamped
+        {"a digit is appended", {}, {kScan3}, 12, 0, 104, 0, 104, 0},  // 123, clamped
         {"to the absolute value", {}, {kScan0}, -12, -32768, 32767, 0, -120, 0},
-        {"up to 32767", {}, {kScan1 + 8}, 5000, -32768, 32767, 0, 32767, 0},
-        {"keeping the sign", {}, {kScan1 + 8}, -5000, -32768, 32767, 0, -32767, 0},
+        {"up to 32767", {}, {kScan9}, 5000, -32768, 32767, 0, 32767, 0},
+        {"keeping the sign", {}, {kScan9}, -5000, -32768, 32767, 0, -32767, 0},
         {"backspace removes one", {}, {kScanBackspace}, -123, -32768, 32767, 0, -12, 0},
         {"minus flips the sign", {}, {kScanMinus}, 7, -32768, 32767, 0, -7, 0},
         {"keypad plus too", {}, {kScanKpPlus}, -7, -32768, 32767, 0, 7, 0},
         {"not without negatives", {}, {kScanMinus}, 7, 0, 104, 0, 7, 0},
         {"ctrl insert copies", {ctrl}, {kScanInsert}, 9, -32768, 32767, 0, 9, 9},
         {"shift delete copies", {shift, kScanDelete}, {}, 9, -32768, 32767, 0, 9, 9},
-        {"ctrl c copies", {ctrl}, {46}, 9, -32768, 32767, 0, 9, 9},
+        {"ctrl c copies", {ctrl}, {kScanC}, 9, -32768, 32767, 0, 9, 9},
         {"shift insert pastes", {shift}, {kScanInsert}, 9, -32768, 32767, 44, 44, 44},
-        {"ctrl v pastes", {ctrl}, {47}, 9, -32768, 32767, 44, 44, 44},
-        {"a paste is clamped", {ctrl}, {47}, 9, 0, 20, 44, 20, 44},
+        {"ctrl v pastes", {ctrl}, {kScanV}, 9, -32768, 32767, 44, 44, 44},
+        {"a paste is clamped", {ctrl}, {kScanV}, 9, 0, 20, 44, 20, 44},
     };
     MapFixture f(kit_with(plain_map(16, 10)));
     for (const Case& c : cases) {

@@ -67,13 +67,28 @@ TEST(Records, SaveChangesOnlyTheRecord) {
 
 TEST(Records, RecordSizeDefaults) {
     vntest::TempDir dir;
-    EXPECT_EQ(record_size(dir.path(), kShopStockRecord), 64);
-    EXPECT_EQ(record_size(dir.path(), kAttackRecord), 0);
+    // Without "binsize.bin": sizes 0, 64, 0, 0; arrays hold the program's
+    // own layouts of 120, 84, 32 and 32 bytes.
+    const int kinds[] = {kAttackRecord, kShopStockRecord, kSongRecord, kFourthRecord};
+    const int want_size[] = {0, 64, 0, 0};
+    const int want_words[] = {60, 42, 16, 16};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(record_size(dir.path(), kinds[k]), want_size[k]) << k;
+        EXPECT_EQ(record_words(dir.path(), kinds[k]), want_words[k]) << k;
+    }
     gamekit::write_file(dir.file("binsize.bin"), Bytes{120, 0});
     EXPECT_EQ(record_size(dir.path(), kAttackRecord), 120);
     EXPECT_EQ(record_size(dir.path(), kShopStockRecord), 64);
     EXPECT_EQ(record_words(dir.path(), kShopStockRecord), 42);
     EXPECT_EQ(record_words(dir.path(), kAttackRecord), 60);
+    // Too short for the song record's size: the default again.
+    gamekit::write_file(dir.file("binsize.bin"), Bytes{120, 0, 64, 0, 40});
+    EXPECT_EQ(record_size(dir.path(), kSongRecord), 0);
+    EXPECT_EQ(record_words(dir.path(), kSongRecord), 16);
+    // A size larger than the program's own layout makes the arrays larger.
+    gamekit::write_file(dir.file("binsize.bin"), gamekit::binsize(std::vector<int>{0, 64, 40}));
+    EXPECT_EQ(record_size(dir.path(), kSongRecord), 40);
+    EXPECT_EQ(record_words(dir.path(), kSongRecord), 20);
 }
 
 TEST(Records, BsaveLoadsWordsIntoTheArray) {

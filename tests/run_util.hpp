@@ -47,6 +47,8 @@ inline Ended run_captured(const std::function<void()>& body) {
     std::fclose(err);
     r.out = read_text("captured-out.txt");
     r.err = read_text("captured-err.txt");
+    std::remove("captured-out.txt");
+    std::remove("captured-err.txt");
     return r;
 }
 

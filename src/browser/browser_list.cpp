@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "platform/records.hpp"
+#include "platform/scan_codes.hpp"
 #include "core/archive.hpp"
 #include "platform/utility.hpp"
 
 namespace vn {
 
 namespace {
-
-constexpr int kEsc = 1, kEnter = 28, kCtrl = 29, kH = 35, kSpace = 57, kHome = 71, kUp = 72, kPageUp = 73,
-              kEnd = 79, kDown = 80, kPageDown = 81;
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -162,22 +160,22 @@ std::string entry_information(const BrowserEntry& entry) {
 
 BrowserTick browser_tick(Browser& b, const BrowserKeys& keys, const BrowserProgress& progress) {
     auto pressed = [&](int scan) { return keys.value(scan) > 1; };
-    if (pressed(kEsc)) return {BrowserTick::kCancel, ""};
+    if (pressed(kScanEsc)) return {BrowserTick::kCancel, ""};
 
     int old_cursor = b.cursor, old_top = b.top;
-    if (pressed(kUp)) b.cursor = wrap_step(b.cursor, 0, b.last, -1);
-    if (pressed(kDown)) b.cursor = wrap_step(b.cursor, 0, b.last, 1);
-    if (pressed(kPageUp)) b.cursor = larger(0, b.cursor - kBrowserRows);
-    if (pressed(kPageDown)) b.cursor = smaller(b.last, b.cursor + kBrowserRows);
-    if (pressed(kHome)) b.cursor = 0;
-    if (pressed(kEnd)) b.cursor = b.last;
+    if (pressed(kScanUp)) b.cursor = wrap_step(b.cursor, 0, b.last, -1);
+    if (pressed(kScanDown)) b.cursor = wrap_step(b.cursor, 0, b.last, 1);
+    if (pressed(kScanPageUp)) b.cursor = larger(0, b.cursor - kBrowserRows);
+    if (pressed(kScanPageDown)) b.cursor = smaller(b.last, b.cursor + kBrowserRows);
+    if (pressed(kScanHome)) b.cursor = 0;
+    if (pressed(kScanEnd)) b.cursor = b.last;
     b.top = clamp(b.top, b.cursor - kBrowserRows, b.cursor);
     if (b.cursor != old_cursor || b.top != old_top || b.refresh) {
         b.info = entry_information(b.entries[static_cast<std::size_t>(b.cursor)]);
         b.refresh = false;
     }
 
-    if (pressed(kSpace) || pressed(kEnter)) {
+    if (pressed(kScanSpace) || pressed(kScanEnter)) {
         b.info.clear();
         b.refresh = true;
         const BrowserEntry& chosen = b.entries[static_cast<std::size_t>(b.cursor)];
@@ -201,8 +199,8 @@ BrowserTick browser_tick(Browser& b, const BrowserKeys& keys, const BrowserProgr
         }
     }
 
-    if (keys.value(kCtrl) == 0) {
-        for (int scan = 2; scan <= 53; ++scan) {
+    if (keys.value(kScanCtrl) == 0) {
+        for (int scan = kScan1; scan <= kScanSlash; ++scan) {
             char c = keys.character ? keys.character(scan) : 0;
             if (!pressed(scan) || c == 0) continue;
             for (int k = 1; k <= b.last; ++k) {
@@ -216,7 +214,7 @@ BrowserTick browser_tick(Browser& b, const BrowserKeys& keys, const BrowserProgr
             }
             break;
         }
-    } else if (pressed(kH)) {
+    } else if (pressed(kScanH)) {
         b.show_hidden = !b.show_hidden;
         build_browser_list(b, progress);
     }

@@ -22,9 +22,6 @@ namespace vn {
 
 namespace {
 
-constexpr int kScanF4 = 62, kScanF5 = 63, kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67;
-constexpr int kScanC = 46, kScanV = 47;
-
 bool pressed(const Input& in, int scan) { return key_value(in, scan) > 1; }
 bool held(const Input& in, int scan) { return key_value(in, scan) > 0; }
 
@@ -58,7 +55,7 @@ int bit_key(const Input& in) {
     if (pressed(in, kScan0)) return 0;
     for (int b = 1; b <= 9; ++b)
         if (pressed(in, kScan1 + b - 1)) return b;
-    static constexpr int kHexKeys[6] = {30, 48, 46, 32, 18, 33};  // A B C D E F
+    static constexpr int kHexKeys[6] = {kScanA, kScanB, kScanC, kScanD, kScanE, kScanF};
     for (int i = 0; i < 6; ++i)
         if (pressed(in, kHexKeys[i])) return 10 + i;
     return -1;

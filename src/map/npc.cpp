@@ -216,7 +216,9 @@ void refresh_npc_visibility(MapState& map, const Tags& tags) {
         if (npc.id == 0) continue;
         bool appears = check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag1), true) != 0 &&
                        check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag2), true) != 0;
-        bool used = read_tag(tags, kOneTimeTagBase + npc_id_word(map, npc.id, kNpcOneTime)) == 1;
+        // Only an NPC with a one-time tag (word 11 of 1 or more) is used up.
+        const int one_time = npc_id_word(map, npc.id, kNpcOneTime);
+        bool used = one_time >= 1 && read_tag(tags, kOneTimeTagBase + one_time) == 1;
         if (npc.id < 0 && appears && !used)
             npc.id = -npc.id;
         else if (npc.id > 0 && (used || !appears))

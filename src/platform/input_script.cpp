@@ -6,34 +6,11 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/scan_codes.hpp"
+
 namespace vn {
 
 namespace {
-
-struct KeyName {
-    const char* name;
-    int code;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"esc", 1},         {"1", 2},          {"2", 3},          {"3", 4},           {"4", 5},
-    {"5", 6},           {"6", 7},          {"7", 8},          {"8", 9},           {"9", 10},
-    {"0", 11},          {"minus", 12},     {"equals", 13},    {"backspace", 14},  {"tab", 15},
-    {"q", 16},          {"w", 17},         {"e", 18},         {"r", 19},          {"t", 20},
-    {"y", 21},          {"u", 22},         {"i", 23},         {"o", 24},          {"p", 25},
-    {"lbracket", 26},   {"rbracket", 27},  {"enter", 28},     {"ctrl", 29},       {"a", 30},
-    {"s", 31},          {"d", 32},         {"f", 33},         {"g", 34},          {"h", 35},
-    {"j", 36},          {"k", 37},         {"l", 38},         {"semicolon", 39},  {"apostrophe", 40},
-    {"grave", 41},      {"lshift", 42},    {"backslash", 43}, {"z", 44},          {"x", 45},
-    {"c", 46},          {"v", 47},         {"b", 48},         {"n", 49},          {"m", 50},
-    {"comma", 51},      {"period", 52},    {"slash", 53},     {"rshift", 54},     {"kpmultiply", 55},
-    {"alt", 56},        {"space", 57},     {"capslock", 58},  {"f1", 59},         {"f2", 60},
-    {"f3", 61},         {"f4", 62},        {"f5", 63},        {"f6", 64},         {"f7", 65},
-    {"f8", 66},         {"f9", 67},        {"f10", 68},       {"numlock", 69},    {"scrolllock", 70},
-    {"home", 71},       {"up", 72},        {"pgup", 73},      {"kpminus", 74},    {"left", 75},
-    {"kp5", 76},        {"right", 77},     {"kpplus", 78},    {"end", 79},        {"down", 80},
-    {"pgdn", 81},       {"insert", 82},    {"delete", 83},    {"f11", 87},        {"f12", 88},
-};
 
 // Snapshot numbers beyond this are refused (no run takes that many).
 constexpr long long kMaxSnapshot = 1'000'000'000'000LL;
@@ -76,8 +53,8 @@ std::string rest_of(const std::string& line, std::size_t pos) {
 
 int script_key_code(const std::string& name) {
     std::string n = lower(name);
-    for (const KeyName& k : kKeyNames)
-        if (n == k.name) return k.code;
+    for (const ScanName& k : kScanNames)
+        if (n == k.name) return k.scan;
     long long code = decimal(n);
     return code >= 1 && code <= 127 ? static_cast<int>(code) : 0;
 }

@@ -198,6 +198,11 @@ constexpr const char* kStepMessages[] = {
 
 int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// Pixels the marker moves per unit of stick position: 0.1 a unit on a 0-800
+// scale is 0.4 on the -100..100 one, so a stick pushed all the way takes it
+// 40 pixels out (up or down, to the edge of the 100 x 80 box).
+constexpr double kMarkerScale = 0.4;
+
 }  // namespace
 
 void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay) {
@@ -285,8 +290,8 @@ void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const i
         draw_box(video, ui, 160, 100, 100, 80, 1, drawing);
         draw_box(video, ui, 160, 100, 20, 20, 3, drawing);
         if (step >= kPushUp)
-            draw_box(video, ui, nearest((x - centre_x) * 0.1 + 160), nearest((y - centre_y) * 0.1 + 100), 10, 10, 15,
-                     drawing);
+            draw_box(video, ui, nearest((x - centre_x) * kMarkerScale + 160), nearest((y - centre_y) * kMarkerScale + 100),
+                     10, 10, 15, drawing);
         static constexpr int kThisWay[4][2] = {{124, 40}, {124, 150}, {14, 105}, {224, 105}};
         if (step >= kPushUp && step <= kPushRight) {
             const int* at = kThisWay[step - kPushUp];

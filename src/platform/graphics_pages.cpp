@@ -1,0 +1,191 @@
+// Whole pages and page records in files, bitmaps and screenshots.
+#include "platform/graphics.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "platform/records.hpp"
+
+#include "platform/graphics_internal.hpp"
+
+namespace vn {
+
+using namespace graphics_internal;
+
+namespace {
+
+bool fill_page_from(const std::string& file, long long offset, std::span<uint8_t> out) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    std::fill(out.begin(), out.end(), uint8_t{0});
+    if (offset >= 0 && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) {
+        std::size_t got = std::fread(out.data(), 1, out.size(), f);
+        (void)got;
+    }
+    std::fclose(f);
+    return true;
+}
+
+void put_le16(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v & 0xFF);
+    at[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+void put_le32(uint8_t* at, uint32_t v) {
+    put_le16(at, v & 0xFFFF);
+    put_le16(at + 2, v >> 16);
+}
+
+bool write_bytes(const std::string& path, const uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+std::string parent_dir(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// $XDG_DATA_HOME/vornavel, or ~/.local/share/vornavel; "" when neither is
+// known. The directory is created.
+std::string data_dir() {
+    std::string base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !home[0]) return {};
+        base = std::string(home) + "/.local/share";
+    }
+    std::string dir = base + "/vornavel";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir_exists(dir) ? dir : std::string();
+}
+
+}  // namespace
+
+// ---- whole pages ----
+
+void load_page(Video& video, const std::string& file, int record, int page) {
+    std::span<uint8_t> p = page_memory(video, page);
+    if (p.empty()) return;
+    std::vector<uint8_t> planes(kPageBytes);
+    if (!fill_page_from(file, static_cast<long long>(record) * kPageBytes, planes)) return;
+    video.current_page = page;
+    for (int o = 0; o < kPageBytes; ++o) p[static_cast<std::size_t>(o)] = planes[static_cast<std::size_t>((o % 4) * 16000 + o / 4)];
+}
+
+void store_page(Video& video, const std::string& file, int record, int page) {
+    std::span<const uint8_t> p = page_memory(std::as_const(video), page);
+    if (p.empty() || record < 0) return;
+    video.current_page = page;
+    std::vector<uint8_t> planes(kPageBytes);
+    for (int o = 0; o < kPageBytes; ++o) planes[static_cast<std::size_t>((o % 4) * 16000 + o / 4)] = p[static_cast<std::size_t>(o)];
+    save_record_bytes(file, record, planes, 0, kPageBytes);
+}
+
+void load_record_to_page(Video& video, const std::string& file, int record, int size_bytes, int row, int page) {
+    std::span<uint8_t> p = page_memory(video, page);
+    if (p.empty()) return;
+    video.current_page = page;
+    long long start = static_cast<long long>(row) * kPageWidth;
+    if (start >= 0) {
+        load_record_bytes(file, record, p, static_cast<std::size_t>(start), size_bytes);
+        return;
+    }
+    // A record that starts above the page: only its part inside the page lands.
+    if (size_bytes <= 0 || !file_exists(file)) return;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size_bytes), 0);
+    load_record_bytes(file, record, bytes, 0, size_bytes);
+    for (long long k = -start; k < size_bytes && start + k < kPageBytes; ++k)
+        p[static_cast<std::size_t>(start + k)] = bytes[static_cast<std::size_t>(k)];
+}
+
+void save_record_from_page(Video& video, const std::string& file, int record, int size_bytes, int row, int page) {
+    std::span<const uint8_t> p = page_memory(std::as_const(video), page);
+    if (p.empty()) return;
+    video.current_page = page;
+    long long start = static_cast<long long>(row) * kPageWidth;
+    if (start >= 0) {
+        save_record_bytes(file, record, p, static_cast<std::size_t>(start), size_bytes);
+        return;
+    }
+    if (size_bytes <= 0) return;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size_bytes), 0);
+    for (long long k = -start; k < size_bytes && start + k < kPageBytes; ++k)
+        bytes[static_cast<std::size_t>(k)] = p[static_cast<std::size_t>(start + k)];
+    save_record_bytes(file, record, bytes, 0, size_bytes);
+}
+
+// ---- bitmaps ----
+
+std::array<uint8_t, kBitmapBytes> page_bitmap(std::span<const uint8_t> page, std::span<const int32_t> colours) {
+    std::array<uint8_t, kBitmapBytes> b{};
+    b[0] = 'B';
+    b[1] = 'M';
+    put_le32(&b[2], kBitmapBytes);
+    put_le32(&b[10], 1078);
+    put_le32(&b[14], 40);
+    put_le32(&b[18], kPageWidth);
+    put_le32(&b[22], kPageHeight);
+    put_le16(&b[26], 1);
+    put_le16(&b[28], 8);
+    put_le32(&b[30], 0);
+    put_le32(&b[34], kPageBytes);
+    put_le32(&b[38], 2834);
+    put_le32(&b[42], 2834);
+    for (int i = 0; i < 256; ++i) {
+        auto c = [&](int k) { return static_cast<uint8_t>(std::clamp<int32_t>(element(colours, 3 * i + k), 0, 63) * 4); };
+        uint8_t* e = &b[static_cast<std::size_t>(54 + 4 * i)];
+        e[0] = c(2);
+        e[1] = c(1);
+        e[2] = c(0);
+        e[3] = 0;
+    }
+    for (int y = 0; y < kPageHeight; ++y) {
+        std::size_t from = static_cast<std::size_t>((kPageHeight - 1 - y) * kPageWidth);
+        for (int x = 0; x < kPageWidth; ++x)
+            b[static_cast<std::size_t>(1078 + y * kPageWidth + x)] = from + x < page.size() ? page[from + x] : 0;
+    }
+    return b;
+}
+
+bool write_page_bitmap(const Video& video, int page, const std::string& path) {
+    std::span<const uint8_t> p = page_memory(video, page);
+    if (p.empty()) return false;
+    std::array<uint8_t, kBitmapBytes> b = page_bitmap(p, video.master);
+    return write_bytes(path, b.data(), b.size());
+}
+
+bool write_shown_page(const Video& video, const std::string& path) {
+    return write_page_bitmap(video, video.visible_page, path);
+}
+
+std::string save_screenshot(const Video& video, const std::string& game_path, int page) {
+    if (page_memory(video, page).empty()) return {};
+    std::string base = strip_extension(game_path);
+    if (::access(parent_dir(base).c_str(), W_OK) != 0) {
+        std::string dir = data_dir();
+        if (dir.empty()) return {};
+        base = dir + "/" + file_name_part(base);
+    }
+    std::string name;
+    for (int i = 0; i <= 999; ++i) {
+        name = base + std::to_string(i) + ".bmp";
+        if (!file_exists(name) && !dir_exists(name)) break;
+    }
+    return write_page_bitmap(video, page, name) ? name : std::string();
+}
+
+}  // namespace vn

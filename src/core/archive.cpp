@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,14 +32,6 @@ constexpr std::size_t kWriteChunkBytes = 16000;  // chunks of the archive writer
 constexpr std::size_t kHeaderReadAhead = 1024;   // names and sizes are read this far ahead
 constexpr std::size_t kMaxNameRead = 64;
 constexpr std::size_t kMaxNameLength = 50;
-
-char lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string lower(std::string s) {
-    for (char& c : s) c = lower_char(c);
-    return s;
-}
 
 bool is_control(char c) {
     auto u = static_cast<unsigned char>(c);
@@ -325,7 +318,7 @@ void unlump_archive(const std::string& archive, const std::string& pattern, cons
     uint64_t length = 0;
     Fd in(open_regular(archive, length));
     if (!in) return;
-    const std::string wanted = lower(pattern);
+    const std::string wanted = lower_case(pattern);
     const bool single = !wanted.empty() && !has_wildcard(wanted);
     // Lumps are created relative to the destination directory itself, and a
     // safe name has no "/", so nothing can land anywhere else.
@@ -347,7 +340,7 @@ void unlump_archive(const std::string& archive, const std::string& pattern, cons
             debug_log("corrupt lump file: lump name too long");
             return;
         }
-        name = lower(name);
+        name = lower_case(name);
         if (!safe_lump_name(name)) {
             debug_log("unsafe lump name " + name);
             return;
@@ -387,15 +380,11 @@ void unlump_archive(const std::string& archive, const std::string& pattern, cons
 }
 
 void lump_file_list(const std::string& list_file, const std::string& archive, const std::string& source_dir) {
-    std::FILE* list = std::fopen(list_file.c_str(), "rb");
+    const std::optional<std::string> list = read_file_text(list_file);
     if (!list) return;
     std::FILE* out = std::fopen(archive.c_str(), "wb");
-    if (!out) {
-        std::fclose(list);
-        return;
-    }
+    if (!out) return;
     std::vector<uint8_t> buffer(kWriteChunkBytes);
-    std::string line;
     auto write_lump = [&](const std::string& name) {
         std::size_t dot = name.find('.');
         std::size_t base_len = dot == std::string::npos ? name.size() : dot;
@@ -408,8 +397,7 @@ void lump_file_list(const std::string& list_file, const std::string& archive, co
         uint64_t length = 0;
         Fd src(open_regular(source_dir + name, length));
         if (!src || length > UINT32_MAX) return;
-        std::string stored = name;
-        for (char& ch : stored) ch = upper_char(ch);
+        const std::string stored = upper_case(name);
         std::fwrite(stored.data(), 1, stored.size(), out);
         std::fputc(0, out);
         uint32_t size = static_cast<uint32_t>(length);
@@ -433,25 +421,13 @@ void lump_file_list(const std::string& list_file, const std::string& archive, co
             left -= put;
         }
     };
-    int ch;
-    bool pending = false;
-    while ((ch = std::fgetc(list)) != EOF) {
-        if (ch == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            write_lump(line);
-            line.clear();
-            pending = false;
-        } else {
-            line.push_back(static_cast<char>(ch));
-            pending = true;
-        }
-    }
-    if (pending) {
+    for (std::size_t start = 0, end; start < list->size(); start = end + 1) {
+        end = std::min(list->find('\n', start), list->size());
+        std::string line = list->substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         write_lump(line);
     }
     std::fclose(out);
-    std::fclose(list);
 }
 
 namespace {
@@ -459,7 +435,7 @@ namespace {
 // The directory search of the original platform: case-insensitive, and a
 // trailing ".*" also matches a name without an extension.
 bool search_matches(const std::string& name, const std::string& glob) {
-    std::string n = lower(name), g = lower(glob);
+    std::string n = lower_case(name), g = lower_case(glob);
     if (lump_name_matches(n, g)) return true;
     return g.size() >= 2 && g.compare(g.size() - 2, 2, ".*") == 0 && lump_name_matches(n, g.substr(0, g.size() - 2));
 }
@@ -520,13 +496,13 @@ std::string read_archinym(const std::string& workspace, const std::string& game_
         if (got >= 0) {
             std::string line;
             for (ssize_t i = 0; i < got && head[i] != '\n' && head[i] != '\r'; ++i) line.push_back(head[i]);
-            line = lower(line);
+            line = lower_case(line);
             if (usable_archinym(line)) return line;
         }
     }
     std::string path = game_path;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return lower(strip_extension(file_name_part(path)));
+    return lower_case(strip_extension(file_name_part(path)));
 }
 
 std::string lump_prefix(const std::string& workspace, const std::string& archinym) {

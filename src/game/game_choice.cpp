@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 
 #include "platform/records.hpp"
@@ -14,17 +13,6 @@ namespace {
 std::string with_slash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
-}
-
-bool iequals(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-bool ends_with_nocase(const std::string& s, const std::string& tail) {
-    if (s.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (!iequals(s[s.size() - tail.size() + i], tail[i])) return false;
-    return true;
 }
 
 bool same_nocase(const std::string& a, const std::string& b) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,11 +39,6 @@ constexpr SettingKey kSettingKeys[] = {
     {"LEFTTHRESH", kJoyLeftThreshold, false}, {"RIGHTTHRESH", kJoyRightThreshold, false},
     {"USEBUTTON", kJoyUseButton, true},       {"MENUBUTTON", kJoyCancelButton, true},
 };
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The digits of the text left to right, negative when it starts with "-";
 // other characters are skipped. Held inside the 32-bit range.
@@ -119,8 +113,8 @@ void apply_joystick_settings(const std::string& text, std::array<int32_t, kJoyst
         start = end + 1;
         for (const SettingKey& key : kSettingKeys) {
             std::string head = std::string(key.name) + "=";
-            if (line.size() < head.size() || upper(line.substr(0, head.size())) != head) continue;
-            int64_t n = settings_number(upper(trim_spaces(line.substr(head.size(), kValueChars))));
+            if (line.size() < head.size() || upper_case(line.substr(0, head.size())) != head) continue;
+            int64_t n = settings_number(upper_case(trim_spaces(line.substr(head.size(), kValueChars))));
             if (key.button)
                 record[static_cast<std::size_t>(key.word)] = n + 2 < 2 ? 2 : (n + 2 > 3 ? 3 : static_cast<int32_t>(n + 2));
             else

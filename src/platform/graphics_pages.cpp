@@ -1,15 +1,12 @@
 // Whole pages and page records in files, bitmaps and screenshots.
 #include "platform/graphics.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "platform/records.hpp"
+#include "platform/user_dirs.hpp"
 
 #include "platform/graphics_internal.hpp"
 
@@ -53,24 +50,6 @@ std::string parent_dir(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-// $XDG_DATA_HOME/vornavel, or ~/.local/share/vornavel; "" when neither is
-// known. The directory is created.
-std::string data_dir() {
-    std::string base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !home[0]) return {};
-        base = std::string(home) + "/.local/share";
-    }
-    std::string dir = base + "/vornavel";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return dir_exists(dir) ? dir : std::string();
 }
 
 }  // namespace
@@ -174,12 +153,10 @@ bool write_shown_page(const Video& video, const std::string& path) {
 
 std::string save_screenshot(const Video& video, const std::string& game_path, int page) {
     if (page_memory(video, page).empty()) return {};
-    std::string base = strip_extension(game_path);
-    if (::access(parent_dir(base).c_str(), W_OK) != 0) {
-        std::string dir = data_dir();
-        if (dir.empty()) return {};
-        base = dir + "/" + file_name_part(base);
-    }
+    const std::string stem = strip_extension(game_path);
+    const std::string dir = directory_to_write(parent_dir(stem), UserFiles::kData);
+    if (dir.empty()) return {};
+    const std::string base = dir + "/" + file_name_part(stem);
     std::string name;
     for (int i = 0; i <= 999; ++i) {
         name = base + std::to_string(i) + ".bmp";

@@ -1,13 +1,8 @@
 #include "platform/joystick.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "game/game.hpp"
@@ -16,6 +11,7 @@
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
 #include "platform/text.hpp"
+#include "platform/user_dirs.hpp"
 #include "platform/video.hpp"
 
 namespace vn {
@@ -55,19 +51,6 @@ std::string trim_spaces(const std::string& s) {
     if (a == std::string::npos) return "";
     std::size_t b = s.find_last_not_of(' ');
     return s.substr(a, b - a + 1);
-}
-
-std::string xdg_settings_dir() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/') return "";
-        base = std::string(home) + "/.config";
-    }
-    return base + "/vornavel";
 }
 
 // A file in a directory, whether or not the directory ends in "/".
@@ -138,8 +121,8 @@ std::string joystick_settings_text(const std::array<int32_t, kJoystickWords>& re
 std::string joystick_settings_file(const Input& in) {
     std::string beside = in_dir(in.settings_dir, kSettingsName);
     if (file_exists(beside)) return beside;
-    std::string xdg = xdg_settings_dir();
-    if (!xdg.empty() && file_exists(in_dir(xdg, kSettingsName))) return in_dir(xdg, kSettingsName);
+    std::string own = user_directory(UserFiles::kSettings);
+    if (!own.empty() && file_exists(in_dir(own, kSettingsName))) return in_dir(own, kSettingsName);
     return "";
 }
 
@@ -168,17 +151,10 @@ bool read_joystick_settings(Input& in) {
 }
 
 std::string save_joystick_settings(const Input& in) {
-    std::string text = joystick_settings_text(in.joystick);
-    if (!in.settings_dir.empty() && ::access(in.settings_dir.c_str(), W_OK) == 0) {
-        std::string beside = in_dir(in.settings_dir, kSettingsName);
-        if (write_text(beside, text)) return beside;
-    }
-    std::string xdg = xdg_settings_dir();
-    if (xdg.empty()) return "";
-    std::error_code ec;
-    std::filesystem::create_directories(xdg, ec);
-    std::string path = in_dir(xdg, kSettingsName);
-    return write_text(path, text) ? path : "";
+    const std::string dir = directory_to_write(in.settings_dir, UserFiles::kSettings);
+    if (dir.empty()) return "";
+    const std::string path = in_dir(dir, kSettingsName);
+    return write_text(path, joystick_settings_text(in.joystick)) ? path : "";
 }
 
 namespace {

@@ -24,7 +24,7 @@ std::unique_ptr<Clock> set_up_platform(Game& game, const RunOptions& options) {
     if (!options.input_file.empty()) {
         ScriptHooks hooks;
         hooks.shot = [&game](const std::string& path) {
-            if (!write_shown_page(game.video, path)) std::fprintf(stderr, "vornavel: cannot write %s\n", path.c_str());
+            if (write_shown_page(game.video, path) != 0) std::fprintf(stderr, "vornavel: cannot write %s\n", path.c_str());
         };
         hooks.ended = [&game] {
             std::fputs("input script ended\n", stderr);

@@ -1,15 +1,9 @@
 #include "platform/debug_log.hpp"
 
-#include <cstdio>
+#include "platform/safe_file.hpp"
 
 namespace vn {
 
-void debug_log(const std::string& line) {
-    std::FILE* f = std::fopen("g_debug.txt", "ab");
-    if (!f) return;
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fputc('\n', f);
-    std::fclose(f);
-}
+void debug_log(const std::string& line) { append_to_file("g_debug.txt", text_bytes(line + "\n")); }
 
 }  // namespace vn

@@ -174,15 +174,19 @@ constexpr int kBitmapBytes = 65078;
 
 // The 65078-byte 8-bit BMP of a page with the colours of a colour array.
 std::array<uint8_t, kBitmapBytes> page_bitmap(std::span<const uint8_t> page, std::span<const int32_t> colours);
-// Writes the page as that BMP with the master palette; false when the file
-// cannot be written or the page number is not a page.
-bool write_page_bitmap(const Video& video, int page, const std::string& path);
+// Writes the page as that BMP with the master palette, replacing the file
+// at `path` all at once (a link there is replaced, never followed).
+// Returns 0, or the errno of what failed (EINVAL for a page number that is
+// not a page); a failed write leaves no file behind.
+int write_page_bitmap(const Video& video, int page, const std::string& path);
 // The same for the visible page (the harness's "shot PATH").
-bool write_shown_page(const Video& video, const std::string& path);
+int write_shown_page(const Video& video, const std::string& path);
 // Writes the page as the first free name game archive path without its
 // extension + 0..999 + ".bmp" (999 is overwritten when all exist), beside
 // the archive, or under $XDG_DATA_HOME/vornavel/ (~/.local/share/vornavel/)
-// when that directory is not writable. Returns the path written, or "".
+// when that directory is not writable. A name taken by anything, a link
+// too, is not free: nothing is written through a link. Returns the path
+// written, or "".
 std::string save_screenshot(const Video& video, const std::string& game_path, int page);
 
 }  // namespace vn

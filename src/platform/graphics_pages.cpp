@@ -1,11 +1,13 @@
 // Whole pages and page records in files, bitmaps and screenshots.
 #include "platform/graphics.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "platform/records.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/user_dirs.hpp"
 
 #include "platform/graphics_internal.hpp"
@@ -15,6 +17,8 @@ namespace vn {
 using namespace graphics_internal;
 
 namespace {
+
+constexpr int kLastScreenshot = 999;  // overwritten when every number is taken
 
 bool fill_page_from(const std::string& file, long long offset, std::span<uint8_t> out) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
@@ -35,14 +39,6 @@ void put_le16(uint8_t* at, uint32_t v) {
 void put_le32(uint8_t* at, uint32_t v) {
     put_le16(at, v & 0xFFFF);
     put_le16(at + 2, v >> 16);
-}
-
-bool write_bytes(const std::string& path, const uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
 }
 
 std::string parent_dir(const std::string& path) {
@@ -140,29 +136,33 @@ std::array<uint8_t, kBitmapBytes> page_bitmap(std::span<const uint8_t> page, std
     return b;
 }
 
-bool write_page_bitmap(const Video& video, int page, const std::string& path) {
+int write_page_bitmap(const Video& video, int page, const std::string& path) {
     std::span<const uint8_t> p = page_memory(video, page);
-    if (p.empty()) return false;
-    std::array<uint8_t, kBitmapBytes> b = page_bitmap(p, video.master);
-    return write_bytes(path, b.data(), b.size());
+    if (p.empty()) return EINVAL;
+    return replace_file(path, page_bitmap(p, video.master));
 }
 
-bool write_shown_page(const Video& video, const std::string& path) {
+int write_shown_page(const Video& video, const std::string& path) {
     return write_page_bitmap(video, video.visible_page, path);
 }
 
 std::string save_screenshot(const Video& video, const std::string& game_path, int page) {
-    if (page_memory(video, page).empty()) return {};
+    std::span<const uint8_t> p = page_memory(video, page);
+    if (p.empty()) return {};
     const std::string stem = strip_extension(game_path);
     const std::string dir = directory_to_write(parent_dir(stem), UserFiles::kData);
     if (dir.empty()) return {};
     const std::string base = dir + "/" + file_name_part(stem);
-    std::string name;
-    for (int i = 0; i <= 999; ++i) {
-        name = base + std::to_string(i) + ".bmp";
-        if (!file_exists(name) && !dir_exists(name)) break;
+    const std::array<uint8_t, kBitmapBytes> bitmap = page_bitmap(p, video.master);
+    // Any entry at a name, a link too, takes that number.
+    for (int i = 0; i < kLastScreenshot; ++i) {
+        std::string name = base + std::to_string(i) + ".bmp";
+        int error = create_new_file(name, bitmap);
+        if (error == 0) return name;
+        if (error != EEXIST) return {};
     }
-    return write_page_bitmap(video, page, name) ? name : std::string();
+    std::string last = base + std::to_string(kLastScreenshot) + ".bmp";
+    return replace_file(last, bitmap) == 0 ? last : std::string();
 }
 
 }  // namespace vn

@@ -10,6 +10,7 @@
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/text.hpp"
 #include "platform/user_dirs.hpp"
 #include "platform/video.hpp"
@@ -56,13 +57,6 @@ std::string trim_spaces(const std::string& s) {
 // A file in a directory, whether or not the directory ends in "/".
 std::string in_dir(const std::string& dir, const char* name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-bool write_text(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -154,7 +148,7 @@ std::string save_joystick_settings(const Input& in) {
     const std::string dir = directory_to_write(in.settings_dir, UserFiles::kSettings);
     if (dir.empty()) return "";
     const std::string path = in_dir(dir, kSettingsName);
-    return write_text(path, joystick_settings_text(in.joystick)) ? path : "";
+    return replace_file(path, text_bytes(joystick_settings_text(in.joystick))) == 0 ? path : "";
 }
 
 namespace {

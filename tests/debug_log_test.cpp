@@ -19,6 +19,12 @@ TEST(DebugLog, LinesAreAppendedAcrossRuns) {
     EXPECT_EQ(vntest::debug_lines(), (std::vector<std::string>{"earlier run", "first", "second"}));
 }
 
+TEST(DebugLog, ControlCharactersAndBytesAbove126AreWrittenEscaped) {
+    vntest::TempDir dir;
+    vn::debug_log("TRACE: a\x1b[31m\tb\r\nc\x7f\x80\xff~ \\ end");
+    EXPECT_EQ(vntest::read_text("g_debug.txt"), "TRACE: a\\x1b[31m\\x09b\\x0d\\x0ac\\x7f\\x80\\xff~ \\ end\n");
+}
+
 TEST(DebugLog, ALinkInItsPlaceIsNotFollowed) {
     vntest::TempDir dir;
     gamekit::write_file(dir.file("kept.txt"), gamekit::text_bytes("kept"));

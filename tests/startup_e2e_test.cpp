@@ -120,6 +120,20 @@ TEST(PlayerStartUp, LeftoverWorkspaceIsEmptiedAndTheGamePlays) {
     EXPECT_FALSE(fs::exists(run.workspace));
 }
 
+TEST(PlayerStartUp, LeftoverSubdirectoryAndLinkedLockAreCleanedAway) {
+    PlayerDir run;
+    title_game().write_archive(run.dir.file("quest.rpg"));
+    fs::create_directories(run.workspace + "/sub/deeper");
+    gamekit::write_file(run.workspace + "/sub/deeper/old.gen", {1});
+    fs::create_symlink(run.dir.file("elsewhere.tmp"), run.workspace + "/lockfile.tmp");
+    vntest::PlayerRun r = run.play("6 shot title.bmp\n7 tap esc\n", {"quest.rpg"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(gamekit::read_file(run.dir.file("title.bmp")), expected_title_shot());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(run.workspace)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(run.dir.file("elsewhere.tmp"))));
+}
+
 TEST(PlayerStartUp, HeldLockGivesTheLockMessage) {
     PlayerDir run;
     title_game().write_archive(run.dir.file("quest.rpg"));

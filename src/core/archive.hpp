@@ -8,6 +8,14 @@
 
 namespace vn {
 
+// A file of a game that could not be written while it was unpacked, and
+// the errno of the failure; no error when every file was written.
+struct UnpackFailure {
+    std::string file;
+    int error = 0;
+    explicit operator bool() const { return error != 0; }
+};
+
 // Extracts the lumps of `archive` whose names match `pattern` into
 // `destination`, which ends in "/"; each lump becomes destination + its
 // lower-case name. An empty pattern extracts every lump, a pattern with "*"

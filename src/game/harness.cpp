@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/game.hpp"
 #include "platform/backend/headless_input.hpp"
@@ -24,7 +25,10 @@ std::unique_ptr<Clock> set_up_platform(Game& game, const RunOptions& options) {
     if (!options.input_file.empty()) {
         ScriptHooks hooks;
         hooks.shot = [&game](const std::string& path) {
-            if (write_shown_page(game.video, path) != 0) std::fprintf(stderr, "vornavel: cannot write %s\n", path.c_str());
+            if (int error = write_shown_page(game.video, path)) {
+                std::fprintf(stderr, "vornavel: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+                end_program(game, 1);
+            }
         };
         hooks.ended = [&game] {
             std::fputs("input script ended\n", stderr);

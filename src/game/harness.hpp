@@ -15,9 +15,11 @@ struct Game;
 // - --headless: pages only in memory, audio on the "dummy" driver unless
 //   SDL_AUDIODRIVER names one;
 // - --input: the script's keys, the poll once right before each snapshot,
-//   its shots written from the shown page, and virtual time; when the run
-//   goes on 1000 snapshots after the script's final close it prints
-//   "input script ended" on standard error and ends with exit code 3.
+//   its shots written from the shown page (a shot that cannot be written
+//   leaves no file, prints why on standard error and ends the run with
+//   exit code 1), and virtual time; when the run goes on 1000 snapshots
+//   after the script's final close it prints "input script ended" on
+//   standard error and ends with exit code 3.
 // The game must outlive the clock.
 std::unique_ptr<Clock> set_up_platform(Game& game, const RunOptions& options);
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <span>
@@ -63,6 +64,17 @@ void fresh_game_state(Game& game) {
     for (const std::string& line : lock_message(game.program.base_name, game.files.workspace, error))
         std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    std::exit(1);
+}
+
+// A lump that could not be written: a game with lumps missing cannot be
+// played, so the run is closed (workspace removed) and the program ends.
+[[noreturn]] void unpack_failure(Game& game, const UnpackFailure& failure) {
+    close_game_run(game);
+    stop_input(game.input);
+    close_video(game.video);
+    std::fprintf(stderr, "vornavel: cannot unpack %s: %s: %s\n", game.files.game_path.c_str(), failure.file.c_str(),
+                 std::strerror(failure.error));
     std::exit(1);
 }
 
@@ -152,17 +164,17 @@ void start_up(Game& game, Clock& clock) {
     loading_screen(game);
 
     const std::string destination = game.files.workspace + "/";
-    if (p.unpacked)
-        copy_game_directory(game.files.game_path, game.files.workspace);
-    else
-        unlump_archive(game.files.game_path, "", destination);
+    UnpackFailure failure = p.unpacked ? copy_game_directory(game.files.game_path, game.files.workspace)
+                                       : unlump_archive(game.files.game_path, "", destination);
+    if (failure) unpack_failure(game, failure);
 
     game.files.archinym = read_archinym(game.files.workspace, game.files.game_path);
     game.files.prefix = lump_prefix(game.files.workspace, game.files.archinym);
     set_window_title(video, game_window_title(game.files));
 
     copy_battle_data(game.files);
-    unlump_archive(game.files.prefix + ".vsp", "", destination);
+    if (UnpackFailure scripts = unlump_archive(game.files.prefix + ".vsp", "", destination))
+        unpack_failure(game, scripts);
 
     fade_out(video, clock, 0, 0, 0);
     p.fade_in_countdown = 1;

@@ -14,8 +14,10 @@ class Clock;
 extern const char* const kProjectAddress;
 
 // Runs the program from start-up to its end and returns the exit code: 0
-// for every normal end, 1 when the temporary directory cannot be used or
-// the workspace is held by another process (after the lock message).
+// for every normal end, 1 when the temporary directory cannot be used, the
+// workspace is held by another process (after the lock message) or a file
+// of the game cannot be written into the workspace (after a line naming it
+// and the cause on standard error; the workspace is removed).
 int run_program(const RunOptions& options);
 
 // General-data word 95: 5 and 6 are accepted silently; below 5 the

@@ -350,6 +350,15 @@ TEST(PlayerStartUp, TheSeedChoosesTheRandomSequence) {
     EXPECT_NE(shot_with("2"), one);
 }
 
+TEST(PlayerStartUp, AGameArgumentThatIsNoGameIsToldBeforeTheBrowser) {
+    PlayerDir run;
+    vntest::PlayerRun r = run.play("2 shot browser.bmp\n3 tap esc\n", {"-q", "missing.rpg"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "vornavel: unknown option -q (ignored)\nvornavel: cannot find the game missing.rpg\n");
+    EXPECT_EQ(gamekit::read_file(run.dir.file("browser.bmp")).size(), static_cast<std::size_t>(vn::kBitmapBytes));
+    EXPECT_FALSE(fs::exists(run.workspace));
+}
+
 TEST(PlayerStartUp, OtherEndsOfARun) {
     {
         // Esc in the browser ends the program without a game.

@@ -113,6 +113,63 @@ TEST(ChooseGame, FirstMatchWins) {
     }
 }
 
+TEST(ChooseGame, AnArgumentThatIsNoGameIsToldBeforeTheRest) {
+    vntest::TempDir dir("choose-told");
+    fs::create_directories(dir.file("plain"));
+    fs::create_directories(dir.file("dir.rpg"));
+    gamekit::write_file(dir.file("x.txt"), {});
+    gamekit::write_file(dir.file("x.rpg"), {});
+    fs::create_directories(dir.file("exe"));
+    struct Case {
+        std::string argument;
+        std::string told;  // "" = nothing
+    };
+    const Case cases[] = {
+        {"missing.rpg", "cannot find the game missing.rpg"},
+        {dir.file("gone/quest"), "cannot find the game " + dir.file("gone/quest")},
+        {"plain", "plain is neither a game archive (.rpg) nor a game directory (holding archinym.lmp)"},
+        {"dir.rpg", "dir.rpg is neither a game archive (.rpg) nor a game directory (holding archinym.lmp)"},
+        {"x.txt", "x.txt is neither a game archive (.rpg) nor a game directory (holding archinym.lmp)"},
+        {"x.rpg", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        bool browsed_after_telling = false;
+        vn::GameSources sources{c.argument, dir.path(), "vn", dir.file("exe"), [&] {
+                                    browsed_after_telling = told.size() == (c.told.empty() ? 0u : 1u);
+                                    return std::string();
+                                }};
+        sources.report = [&](const std::string& line) { told.push_back(line); };
+        vn::choose_game(sources);
+        EXPECT_EQ(told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
+            << c.argument;
+        if (c.argument != "x.rpg") {
+            EXPECT_TRUE(browsed_after_telling) << c.argument;
+        }
+    }
+}
+
+TEST(CommandLine, UnknownShortOptionsAreNamedAndIgnored) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> told;
+        std::string game;
+    };
+    const Case cases[] = {
+        {{"-q", "5", "g"}, {"unknown option -q (ignored)"}, "g"},
+        {{"-x", "-help", "g"}, {"unknown option -x (ignored)", "unknown option -help (ignored)"}, "g"},
+        {{"-", "g"}, {"unknown option - (ignored)"}, "g"},
+        {{"-w", "-fullscreen", "-z", "1", "-border", "0", "-d", "24", "-zoom", "x"}, {}, "x"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        CommandLine got = vn::parse_command_line(c.args, [&](const std::string& line) { told.push_back(line); });
+        EXPECT_EQ(told, c.told) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(got.game_argument, c.game) << ::testing::PrintToString(c.args);
+    }
+}
+
 TEST(ChooseGame, BaseNameHasNoDirectoryOrExtension) {
     EXPECT_EQ(vn::program_base_name("/usr/games/quest.bin"), "quest");
     EXPECT_EQ(vn::program_base_name("./v1.2/vornavel"), "vornavel");

@@ -97,6 +97,8 @@ bool copy_file(const std::string& source, const std::string& destination) {
     return true;
 }
 
+void print_problem(const std::string& line) { std::fprintf(stderr, "vornavel: %s\n", line.c_str()); }
+
 std::string strip_extension(const std::string& path) {
     std::size_t slash = path.rfind('/');
     std::size_t dot = path.rfind('.');

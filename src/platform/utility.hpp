@@ -86,6 +86,10 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path);
 // when the source cannot be opened or is not a regular file (a directory,
 // a pipe). Returns true when the copy was made.
 bool copy_file(const std::string& source, const std::string& destination);
+// Prints "vornavel: " and the line on standard error: a problem the user
+// should hear of that does not stop the program.
+void print_problem(const std::string& line);
+
 // Everything before the last "." of the file name; unchanged without one.
 std::string strip_extension(const std::string& path);
 // Everything after the last "/".

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "gamekit/browse.hpp"
@@ -357,6 +358,39 @@ TEST(PlayerStartUp, AGameArgumentThatIsNoGameIsToldBeforeTheBrowser) {
     EXPECT_EQ(r.err, "vornavel: unknown option -q (ignored)\nvornavel: cannot find the game missing.rpg\n");
     EXPECT_EQ(gamekit::read_file(run.dir.file("browser.bmp")).size(), static_cast<std::size_t>(vn::kBitmapBytes));
     EXPECT_FALSE(fs::exists(run.workspace));
+}
+
+TEST(PlayerStartUp, WithoutADisplayTheWindowIsRefusedUnlessADriverIsChosen) {
+    // No --headless: the window must be a real one. SDL's own stand-ins
+    // for a display only serve when the user names one on purpose.
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        int exit_code;
+        std::string told;  // in what the player says on standard error
+    };
+    const Case cases[] = {
+        {"no display at all", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
+         "vornavel: cannot open a window: no display (DISPLAY is not set); --headless plays without one\n"},
+        {"a display nobody serves", {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
+         "vornavel: cannot open a window on display :97; --headless plays without one\n"},
+        {"a driver chosen on purpose", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "dummy"}}, 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        PlayerDir run;
+        title_game().write_archive(run.dir.file("quest.rpg"));
+        gamekit::write_file(run.dir.file("input.txt"), gamekit::text_bytes("6 shot title.bmp\n"));
+        std::map<std::string, std::string> env = c.env;
+        for (const char* var : {"TEMP", "TMP", "TMPDIR"}) env[var] = run.temp;
+        vntest::PlayerRun r = vntest::run_player_in(run.dir.path(), {"--input", run.dir.file("input.txt"), "quest.rpg"}, env);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.what << r.err;
+        if (!c.told.empty()) {
+            EXPECT_NE(r.err.find(c.told), std::string::npos) << c.what << ": " << r.err;
+        }
+        EXPECT_EQ(fs::exists(run.dir.file("title.bmp")), c.exit_code == 0) << c.what;
+        EXPECT_FALSE(fs::exists(run.workspace)) << c.what;
+    }
 }
 
 TEST(PlayerStartUp, OtherEndsOfARun) {

@@ -67,6 +67,14 @@ void fresh_game_state(Game& game) {
     std::exit(1);
 }
 
+// The window could not be opened (the back end said why on standard
+// error): nothing is played.
+[[noreturn]] void window_failure(Game& game) {
+    release_workspace(game.files.workspace, game.program.lock_fd);
+    close_video(game.video);
+    std::exit(1);
+}
+
 // A lump that could not be written: a game with lumps missing cannot be
 // played, so the run is closed (workspace removed) and the program ends.
 [[noreturn]] void unpack_failure(Game& game, const UnpackFailure& failure) {
@@ -135,7 +143,7 @@ void start_up(Game& game, Clock& clock) {
 
     set_font(video, builtin_font());
     load_default_colours(game.interface);
-    open_video(video);
+    if (!open_video(video)) window_failure(game);
     start_input(game.input, video.input_lock, video.options.zoom, video.options.offset);
     set_window_title(video, kStartTitle);
     install_error_screen(game, clock);

@@ -1,7 +1,9 @@
 #pragma once
 // Graphics formats and drawing on the video pages: pixels, rectangles,
 // boxes, 4-bit sprites, full-page pictures, tile maps, 16-colour palettes
-// and screenshots.
+// and screenshots. Made in graphics_primitives.cpp (pixels, rectangles and
+// boxes), graphics_sprites.cpp (sprites and palettes), graphics_pages.cpp
+// (page files, bitmaps and screenshots) and graphics_tile_map.cpp.
 //
 // Every primitive takes the target page last and makes it the current page.
 // A page number outside 0-3 draws nothing; nothing ever reads or writes
@@ -73,7 +75,7 @@ constexpr std::array<SpriteKind, 7> kSpriteKinds = {{
 void put_pixel(Video& video, int x, int y, int colour, int page);
 int read_pixel(Video& video, int x, int y, int page);
 void fill_rect(Video& video, int x, int y, int width, int height, int colour, int page);
-// Every other pixel; see the clipping rule in graphics.cpp.
+// Every other pixel; see the clipping rule in graphics_primitives.cpp.
 void fuzzy_rect(Video& video, int x, int y, int width, int height, int colour, int page);
 // A one-pixel outline; a negative width (height) extends left of x (above y).
 void draw_box_outline(Video& video, int x, int y, int width, int height, int colour, int page);

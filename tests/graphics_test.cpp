@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "gamekit/graphics.hpp"
 #include "platform/graphics.hpp"
@@ -633,7 +636,7 @@ TEST(Screenshots, ExactLayoutFromTheMasterPaletteEvenWhileFaded) {
     EXPECT_EQ(vn::save_screenshot(video, dir.file("quest.rpg"), 1), dir.file("quest1.bmp"));
     // the harness writes the visible page the same way
     vn::show_page(video, 1);
-    ASSERT_TRUE(vn::write_shown_page(video, dir.file("shot.bmp")));
+    ASSERT_EQ(vn::write_shown_page(video, dir.file("shot.bmp")), 0);
     EXPECT_EQ(gamekit::read_file(dir.file("shot.bmp")), b);
 }
 
@@ -644,6 +647,27 @@ TEST(Screenshots, NumbersRunOutAtNineHundredNinetyNine) {
     EXPECT_EQ(vn::save_screenshot(video, dir.file("q.rpg"), 0), dir.file("q999.bmp"));
     EXPECT_EQ(gamekit::read_file(dir.file("q999.bmp")).size(), 65078u);
     EXPECT_EQ(gamekit::read_file(dir.file("q998.bmp")).size(), 0u);
+}
+
+TEST(Screenshots, ALinkInTheWayIsSkippedNotFollowed) {
+    // A link at a screenshot's name, dangling or not, takes that number:
+    // nothing is written where it points.
+    vntest::TempDir dir;
+    gamekit::write_file(dir.file("kept.txt"), {7});
+    ASSERT_EQ(symlink(dir.file("made.bmp").c_str(), dir.file("quest0.bmp").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("kept.txt").c_str(), dir.file("quest1.bmp").c_str()), 0);
+    Video video;
+    vntest::open_headless(video);
+    EXPECT_EQ(vn::save_screenshot(video, dir.file("quest.rpg"), 0), dir.file("quest2.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("made.bmp"))));
+    EXPECT_EQ(gamekit::read_file(dir.file("kept.txt")), gamekit::Bytes{7});
+    EXPECT_EQ(gamekit::read_file(dir.file("quest2.bmp")).size(), 65078u);
+
+    // The harness's shot replaces a link at its path with the picture.
+    EXPECT_EQ(vn::write_shown_page(video, dir.file("quest1.bmp")), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("quest1.bmp")));
+    EXPECT_EQ(gamekit::read_file(dir.file("quest1.bmp")).size(), 65078u);
+    EXPECT_EQ(gamekit::read_file(dir.file("kept.txt")), gamekit::Bytes{7});
 }
 
 TEST(Screenshots, UnderTheDataDirectoryWhenTheGameDirectoryIsNotWritable) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game/game.hpp"
@@ -124,6 +126,16 @@ TEST(JoystickSettings, SavedTextAndItsPlace) {
     in.joystick[kJoyDownThreshold] = 0;
     EXPECT_TRUE(read_joystick_settings(in));
     EXPECT_EQ(in.joystick[kJoyDownThreshold], 30);
+}
+
+TEST(JoystickSettings, SavingReplacesALinkInsteadOfWritingThroughIt) {
+    JoyGame g;
+    Input& in = g.game.input;
+    ASSERT_EQ(symlink(g.dir.file("elsewhere.ini").c_str(), g.dir.file("joyset.ini").c_str()), 0);
+    EXPECT_EQ(save_joystick_settings(in), g.dir.file("joyset.ini"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(g.dir.file("elsewhere.ini"))));
+    EXPECT_FALSE(std::filesystem::is_symlink(g.dir.file("joyset.ini")));
+    EXPECT_EQ(vntest::read_text(g.dir.file("joyset.ini")), joystick_settings_text(in.joystick));
 }
 
 TEST(Joystick, ReadIntoTheRecord) {

@@ -196,6 +196,28 @@ TEST(Helpers, ClampWrapAndPaths) {
     EXPECT_EQ(file_name_part("/games/quest.rpg"), "quest.rpg");
 }
 
+TEST(Helpers, LetterCaseChangesOnlyTheLettersAToZ) {
+    const std::string mixed = "Quest-1.RPG \x80\xC4\xE4z";
+    EXPECT_EQ(lower_case(mixed), "quest-1.rpg \x80\xC4\xE4z");
+    EXPECT_EQ(upper_case(mixed), "QUEST-1.RPG \x80\xC4\xE4Z");
+    EXPECT_TRUE(ends_with_nocase("/g/QUEST.Rpg", ".rpg"));
+    EXPECT_FALSE(ends_with_nocase("rpg", ".rpg"));
+    EXPECT_FALSE(ends_with_nocase("x.\xC4", ".\xE4"));
+}
+
+TEST(Helpers, ReadFileGivesTheWholeContent) {
+    vntest::TempDir dir;
+    Bytes big(100000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
+    gamekit::write_file(dir.file("big.bin"), big);
+    EXPECT_EQ(read_file_bytes(dir.file("big.bin")), std::optional<Bytes>(big));
+    gamekit::write_file(dir.file("empty.txt"), {});
+    EXPECT_EQ(read_file_text(dir.file("empty.txt")), std::optional<std::string>(""));
+    EXPECT_EQ(read_file_text(dir.file("none.txt")), std::nullopt);
+    ::mkdir(dir.file("d").c_str(), 0700);
+    EXPECT_EQ(read_file_bytes(dir.file("d")), std::nullopt);
+}
+
 TEST(Helpers, CopyFileCopiesPlainFilesOnly) {
     vntest::TempDir dir;
     gamekit::write_file(dir.file("a.bin"), Bytes(40000, 5));

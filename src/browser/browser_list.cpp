@@ -1,10 +1,8 @@
 #include "browser/browser_list.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "platform/records.hpp"
@@ -16,23 +14,15 @@ namespace vn {
 
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool ends_with_nocase(const std::string& s, const std::string& tail) {
-    if (s.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (lower(s[s.size() - tail.size() + i]) != lower(tail[i])) return false;
-    return true;
-}
-
 bool less_nocase(const std::string& a, const std::string& b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(lower(a[i])), y = static_cast<unsigned char>(lower(b[i]));
+        unsigned char x = static_cast<unsigned char>(lower_char(a[i])), y = static_cast<unsigned char>(lower_char(b[i]));
         if (x != y) return x < y;
     }
     return a.size() < b.size();
@@ -44,10 +34,11 @@ std::vector<std::string> listing(const Browser& b, const std::string& glob, int 
     std::string scratch = b.scratch + "vnbrowse.tmp";
     list_files(b.current + glob, b.show_hidden ? mask | kAttrHidden : mask, scratch);
     std::vector<std::string> names;
-    std::ifstream in(scratch, std::ios::binary);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) names.push_back(line);
-    in.close();
+    const std::string text = read_file_text(scratch).value_or("");
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        if (end > start) names.push_back(text.substr(start, end - start));
+    }
     std::remove(scratch.c_str());
     return names;
 }
@@ -207,7 +198,7 @@ BrowserTick browser_tick(Browser& b, const BrowserKeys& keys, const BrowserProgr
                 int i = (b.cursor + k) % (b.last + 1);
                 const BrowserEntry& e = b.entries[static_cast<std::size_t>(i)];
                 if ((e.kind == kBrowseSubdirectory || e.kind == kBrowseGame) && !e.display.empty() &&
-                    lower(e.display[0]) == lower(c)) {
+                    lower_char(e.display[0]) == lower_char(c)) {
                     b.cursor = i;
                     break;
                 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend/headless_input.hpp"
 #include "platform/backend/sdl_input.hpp"
@@ -24,7 +25,10 @@ void set_up_platform(Run& run, const RunOptions& options) {
     if (!options.input_file.empty()) {
         ScriptHooks hooks;
         hooks.shot = [&video](const std::string& path) {
-            if (!write_shown_page(video, path)) std::fprintf(stderr, "vornavel: cannot write %s\n", path.c_str());
+            if (int error = write_shown_page(video, path)) {
+                std::fprintf(stderr, "vornavel: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+                throw ProgramExit{1};
+            }
         };
         hooks.ended = [] {
             std::fputs("input script ended\n", stderr);

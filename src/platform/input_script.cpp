@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <optional>
 #include <sstream>
 #include <utility>
 
 #include "platform/scan_codes.hpp"
+#include "platform/utility.hpp"
 
 namespace vn {
 
@@ -14,11 +15,6 @@ namespace {
 
 // Snapshot numbers beyond this are refused (no run takes that many).
 constexpr long long kMaxSnapshot = 1'000'000'000'000LL;
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool all_digits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -52,7 +48,7 @@ std::string rest_of(const std::string& line, std::size_t pos) {
 }  // namespace
 
 int script_key_code(const std::string& name) {
-    std::string n = lower(name);
+    std::string n = lower_case(name);
     for (const ScanName& k : kScanNames)
         if (n == k.name) return k.scan;
     long long code = decimal(n);
@@ -89,7 +85,7 @@ bool parse_input_script(const std::string& text, const std::string& file_name, I
             return fail("snapshot " + std::to_string(snapshot) + " goes back before snapshot " +
                         std::to_string(previous));
 
-        std::string action = lower(next_word(line, pos));
+        std::string action = lower_case(next_word(line, pos));
         ScriptEvent e;
         e.snapshot = snapshot;
         if (action == "down" || action == "up" || action == "tap") {
@@ -137,21 +133,12 @@ bool parse_input_script(const std::string& text, const std::string& file_name, I
 }
 
 bool load_input_script(const std::string& path, InputScript& out, std::string& error) {
-    std::string text;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    bool ok = f != nullptr;
-    if (f) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        ok = !std::ferror(f);
-        std::fclose(f);
-    }
-    if (!ok) {
+    std::optional<std::string> text = read_file_text(path);
+    if (!text) {
         error = path + ": cannot be read";
         return false;
     }
-    return parse_input_script(text, path, out, error);
+    return parse_input_script(*text, path, out, error);
 }
 
 }  // namespace vn

@@ -1,21 +1,17 @@
 #include "platform/joystick.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/input.hpp"
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/text.hpp"
+#include "platform/user_dirs.hpp"
 #include "platform/video.hpp"
 
 namespace vn {
@@ -40,11 +36,6 @@ constexpr SettingKey kSettingKeys[] = {
     {"USEBUTTON", kJoyUseButton, true},       {"MENUBUTTON", kJoyCancelButton, true},
 };
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The digits of the text left to right, negative when it starts with "-";
 // other characters are skipped. Held inside the 32-bit range.
 int64_t settings_number(const std::string& value) {
@@ -62,29 +53,9 @@ std::string trim_spaces(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-std::string xdg_settings_dir() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/') return "";
-        base = std::string(home) + "/.config";
-    }
-    return base + "/vornavel";
-}
-
 // A file in a directory, whether or not the directory ends in "/".
 std::string in_dir(const std::string& dir, const char* name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-bool write_text(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -118,8 +89,8 @@ void apply_joystick_settings(const std::string& text, std::array<int32_t, kJoyst
         start = end + 1;
         for (const SettingKey& key : kSettingKeys) {
             std::string head = std::string(key.name) + "=";
-            if (line.size() < head.size() || upper(line.substr(0, head.size())) != head) continue;
-            int64_t n = settings_number(upper(trim_spaces(line.substr(head.size(), kValueChars))));
+            if (line.size() < head.size() || upper_case(line.substr(0, head.size())) != head) continue;
+            int64_t n = settings_number(upper_case(trim_spaces(line.substr(head.size(), kValueChars))));
             if (key.button)
                 record[static_cast<std::size_t>(key.word)] = n + 2 < 2 ? 2 : (n + 2 > 3 ? 3 : static_cast<int32_t>(n + 2));
             else
@@ -143,8 +114,8 @@ std::string joystick_settings_text(const std::array<int32_t, kJoystickWords>& re
 std::string joystick_settings_file(const Input& in) {
     std::string beside = in_dir(in.settings_dir, kSettingsName);
     if (file_exists(beside)) return beside;
-    std::string xdg = xdg_settings_dir();
-    if (!xdg.empty() && file_exists(in_dir(xdg, kSettingsName))) return in_dir(xdg, kSettingsName);
+    std::string own = user_directory(UserFiles::kSettings);
+    if (!own.empty() && file_exists(in_dir(own, kSettingsName))) return in_dir(own, kSettingsName);
     return "";
 }
 
@@ -173,17 +144,10 @@ bool read_joystick_settings(Input& in) {
 }
 
 std::string save_joystick_settings(const Input& in) {
-    std::string text = joystick_settings_text(in.joystick);
-    if (!in.settings_dir.empty() && ::access(in.settings_dir.c_str(), W_OK) == 0) {
-        std::string beside = in_dir(in.settings_dir, kSettingsName);
-        if (write_text(beside, text)) return beside;
-    }
-    std::string xdg = xdg_settings_dir();
-    if (xdg.empty()) return "";
-    std::error_code ec;
-    std::filesystem::create_directories(xdg, ec);
-    std::string path = in_dir(xdg, kSettingsName);
-    return write_text(path, text) ? path : "";
+    const std::string dir = directory_to_write(in.settings_dir, UserFiles::kSettings);
+    if (dir.empty()) return "";
+    const std::string path = in_dir(dir, kSettingsName);
+    return replace_file(path, text_bytes(joystick_settings_text(in.joystick))) == 0 ? path : "";
 }
 
 namespace {

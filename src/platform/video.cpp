@@ -56,13 +56,14 @@ void recompute_window(ScreenOptions& o) {
     o.offset = border ? 20 * o.zoom : 0;
 }
 
-void open_window(Video& video) {
-    if (video.options.screen_open) return;
+bool open_window(Video& video) {
+    if (video.options.screen_open) return true;
     if (video.backend) {
-        video.backend->open(window_mode(video.options));
+        if (!video.backend->open(window_mode(video.options))) return false;
         video.backend->set_caption(video.title);
     }
     video.options.screen_open = true;
+    return true;
 }
 
 }  // namespace
@@ -89,16 +90,16 @@ WindowMode window_mode(const ScreenOptions& options) {
     return m;
 }
 
-void open_video(Video& video) {
+bool open_video(Video& video) {
     video.pages.assign(kAllPages, 0);
     video.clip = ClipRect{};
     // The window size is always the one the options give, even when no
     // option was ever set.
     if (!video.options.screen_open) recompute_window(video.options);
-    open_window(video);
     video.visible_page = 0;
     video.drawing_page = 1;
     video.current_page = 0;
+    return open_window(video);
 }
 
 void close_video(Video& video) {

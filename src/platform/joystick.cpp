@@ -7,6 +7,7 @@
 
 #include "platform/input.hpp"
 #include "platform/clock.hpp"
+#include "platform/frame.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
 #include "platform/safe_file.hpp"
@@ -167,110 +168,121 @@ int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 // 40 pixels out (up or down, to the edge of the 100 x 80 box).
 constexpr double kMarkerScale = 0.4;
 
-}  // namespace
-
-void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay) {
-    std::array<int32_t, kJoystickWords>& r = in.joystick;
-    FrameTimer timer;
-    int shown = video.visible_page == 1 ? 1 : 0;
-    int drawing = 1 - shown;
-    clear_page(video, drawing);
+// The calibration screen's state from frame to frame.
+struct Calibration {
     int step = kCentre;
     std::string message = kStepMessages[kCentre];
     int countdown = 10;
-    int click = 0;
+    int click = 0;  // 0 waiting for a press, 1 waiting for the release, 2 a click completed
     int centre_x = 0;
     int centre_y = 0;
-    bool flash = false;
-    for (;;) {
-        set_frame_wait(timer, clock, frame_delay);
-        update_keys(in);
-        if (key_value(in, kScanEsc) > 1) return;
-        bool present = read_joystick(in, 0) || read_joystick(in, 1);
-        int x = r[kJoyX];
-        int y = r[kJoyY];
-        bool button1 = r[kJoyButton1] == 0;
-        bool button2 = r[kJoyButton2] == 0;
-        // A click: a press (which makes the pressed button the use button),
-        // then both buttons released.
-        bool clicked = false;
-        if (click == 0 && present && (button1 || button2)) {
-            if (button2) {
-                r[kJoyUseButton] = kJoyButton2;
-                r[kJoyCancelButton] = kJoyButton1;
-            }
-            if (button1) {
-                r[kJoyUseButton] = kJoyButton1;
-                r[kJoyCancelButton] = kJoyButton2;
-            }
-            click = 1;
-        } else if (click == 1 && present && !button1 && !button2) {
-            click = 2;
-            clicked = true;
-        } else if (click == 2) {
-            click = 0;
-        }
-        if (countdown > 0) --countdown;
+    int x = 0;  // the stick's position in this frame
+    int y = 0;
+    bool flash = true;  // the message colour of the frame before
+};
 
-        if (clicked) {
-            switch (step) {
-                case kCentre:
-                    if (countdown == 0) {
-                        centre_x = x;
-                        centre_y = y;
-                        step = kPushUp;
-                    }
-                    break;
-                case kPushUp:
-                    r[kJoyUpThreshold] = nearest(y + 0.33 * (centre_y - y));
-                    step = kPushDown;
-                    break;
-                case kPushDown:
-                    r[kJoyDownThreshold] = nearest(y - 0.33 * (y - centre_y));
-                    step = kPushLeft;
-                    break;
-                case kPushLeft:
-                    r[kJoyLeftThreshold] = nearest(x + 0.33 * (centre_x - x));
-                    step = kPushRight;
-                    break;
-                case kPushRight:
-                    r[kJoyRightThreshold] = nearest(x - 0.33 * (x - centre_x));
-                    step = kUseButton;
-                    break;
-                case kUseButton:
-                    countdown = 4;
-                    step = kFinishing;
-                    break;
-                default:
-                    break;
-            }
-            message = step < kFinishing ? kStepMessages[step] : "";
+// One frame of the calibration: the stick read, a click taken, the step it
+// completes; false once the sequence is complete and the settings are due.
+bool step_calibration(Calibration& c, Input& in) {
+    std::array<int32_t, kJoystickWords>& r = in.joystick;
+    bool present = read_joystick(in, 0) || read_joystick(in, 1);
+    c.x = r[kJoyX];
+    c.y = r[kJoyY];
+    c.flash = !c.flash;
+    bool button1 = r[kJoyButton1] == 0;
+    bool button2 = r[kJoyButton2] == 0;
+    // A click: a press (which makes the pressed button the use button),
+    // then both buttons released.
+    bool clicked = false;
+    if (c.click == 0 && present && (button1 || button2)) {
+        if (button2) {
+            r[kJoyUseButton] = kJoyButton2;
+            r[kJoyCancelButton] = kJoyButton1;
         }
-        if (step == kFinishing && countdown == 0) {
+        if (button1) {
+            r[kJoyUseButton] = kJoyButton1;
+            r[kJoyCancelButton] = kJoyButton2;
+        }
+        c.click = 1;
+    } else if (c.click == 1 && present && !button1 && !button2) {
+        c.click = 2;
+        clicked = true;
+    } else if (c.click == 2) {
+        c.click = 0;
+    }
+    if (c.countdown > 0) --c.countdown;
+
+    if (clicked) {
+        switch (c.step) {
+            case kCentre:
+                if (c.countdown == 0) {
+                    c.centre_x = c.x;
+                    c.centre_y = c.y;
+                    c.step = kPushUp;
+                }
+                break;
+            case kPushUp:
+                r[kJoyUpThreshold] = nearest(c.y + 0.33 * (c.centre_y - c.y));
+                c.step = kPushDown;
+                break;
+            case kPushDown:
+                r[kJoyDownThreshold] = nearest(c.y - 0.33 * (c.y - c.centre_y));
+                c.step = kPushLeft;
+                break;
+            case kPushLeft:
+                r[kJoyLeftThreshold] = nearest(c.x + 0.33 * (c.centre_x - c.x));
+                c.step = kPushRight;
+                break;
+            case kPushRight:
+                r[kJoyRightThreshold] = nearest(c.x - 0.33 * (c.x - c.centre_x));
+                c.step = kUseButton;
+                break;
+            case kUseButton:
+                c.countdown = 4;
+                c.step = kFinishing;
+                break;
+            default:
+                break;
+        }
+        c.message = c.step < kFinishing ? kStepMessages[c.step] : "";
+    }
+    return !(c.step == kFinishing && c.countdown == 0);
+}
+
+void draw_calibration(const Calibration& c, Video& video, std::span<const int32_t> ui, int page) {
+    draw_box(video, ui, 160, 100, 100, 80, 1, page);
+    draw_box(video, ui, 160, 100, 20, 20, 3, page);
+    if (c.step >= kPushUp)
+        draw_box(video, ui, nearest((c.x - c.centre_x) * kMarkerScale + 160),
+                 nearest((c.y - c.centre_y) * kMarkerScale + 100), 10, 10, 15, page);
+    static constexpr int kThisWay[4][2] = {{124, 40}, {124, 150}, {14, 105}, {224, 105}};
+    if (c.step >= kPushUp && c.step <= kPushRight) {
+        const int* at = kThisWay[c.step - kPushUp];
+        print_outlined(video, ui, "This way!", at[0], at[1], interface_colour(ui, 15), page);
+    }
+    print_outlined(video, ui, "Calibrate Joystick", 88, 8, interface_colour(ui, 13), page);
+    int colour = interface_colour(ui, c.flash ? 4 : 3);
+    print_outlined(video, ui, c.message, centre_text_x(c.message, 160), 174, colour, page);
+    std::string position = "X=" + std::to_string(c.x) + " Y=" + std::to_string(c.y);
+    print_outlined(video, ui, position, centre_text_x(position, 160), 184, colour, page);
+}
+
+}  // namespace
+
+void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay) {
+    FrameTimer timer;
+    Calibration calibration;
+    clear_page(video, video.drawing_page);
+    for (;;) {
+        start_frame(in, clock, timer, frame_delay);
+        if (key_value(in, kScanEsc) > 1) return;
+        if (!step_calibration(calibration, in)) {
             save_joystick_settings(in);
             return;
         }
-
-        draw_box(video, ui, 160, 100, 100, 80, 1, drawing);
-        draw_box(video, ui, 160, 100, 20, 20, 3, drawing);
-        if (step >= kPushUp)
-            draw_box(video, ui, nearest((x - centre_x) * kMarkerScale + 160), nearest((y - centre_y) * kMarkerScale + 100),
-                     10, 10, 15, drawing);
-        static constexpr int kThisWay[4][2] = {{124, 40}, {124, 150}, {14, 105}, {224, 105}};
-        if (step >= kPushUp && step <= kPushRight) {
-            const int* at = kThisWay[step - kPushUp];
-            print_outlined(video, ui, "This way!", at[0], at[1], interface_colour(ui, 15), drawing);
-        }
-        print_outlined(video, ui, "Calibrate Joystick", 88, 8, interface_colour(ui, 13), drawing);
-        int colour = interface_colour(ui, flash ? 4 : 3);
-        flash = !flash;
-        print_outlined(video, ui, message, centre_text_x(message, 160), 174, colour, drawing);
-        std::string position = "X=" + std::to_string(x) + " Y=" + std::to_string(y);
-        print_outlined(video, ui, position, centre_text_x(position, 160), 184, colour, drawing);
-
-        std::swap(shown, drawing);
-        show_page(video, shown);
-        clear_page(video, drawing);
+        draw_calibration(calibration, video, ui, video.drawing_page);
+        swap_pages(video);
+        clear_page(video, video.drawing_page);
         frame_wait(timer, clock);
     }
 }

@@ -3,8 +3,9 @@
 // copied into a workspace that holds its lock file.
 //
 // Afterwards the workspace holds its lock file as it was and, beside it,
-// exactly the names of the directory that lead to a regular file and do
-// not end in ".tmp", each a plain file with the same bytes; the game
+// exactly the names of the directory that are regular files themselves
+// (a link is never followed) and do not end in ".tmp", each a plain file
+// with the same bytes; the game
 // directory and everything else in the scratch directory are unchanged.
 #include <sys/stat.h>
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : fs::directory_iterator(game)) {
         const std::string name = e.path().filename().string();
         struct stat st;
-        if (scratch_name(name) || ::stat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (scratch_name(name) || ::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const std::vector<uint8_t> bytes = scratch::read_file(e.path().string());
         want[name] = "f" + std::string(bytes.begin(), bytes.end());
     }

@@ -320,6 +320,32 @@ TEST(PlayerStartUp, UnpackedDirectoryIsPlayedFromACopy) {
     EXPECT_FALSE(fs::exists(run.workspace));
 }
 
+// Files made beside the game never follow a link: F12 beside a dangling
+// link takes the next free name, and a link in an unpacked game directory
+// is not played from.
+TEST(PlayerStartUp, LinksAreNeverFollowed) {
+    {
+        PlayerDir run;
+        title_game().write_archive(run.dir.file("quest.rpg"));
+        fs::create_symlink(run.dir.file("elsewhere.bmp"), run.dir.file("quest0.bmp"));
+        vntest::PlayerRun r = run.play("6 tap f12\n7 tap esc\n", {"quest.rpg"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(fs::exists(run.dir.file("elsewhere.bmp")));
+        EXPECT_EQ(gamekit::read_file(run.dir.file("quest1.bmp")), expected_title_shot());
+    }
+    {
+        PlayerDir run;
+        title_game().write_directory(run.dir.file("quest"));
+        fs::rename(run.dir.file("quest/quest.mxs"), run.dir.file("backdrops.mxs"));
+        fs::create_symlink(run.dir.file("backdrops.mxs"), run.dir.file("quest/quest.mxs"));
+        vntest::PlayerRun r = run.play("6 shot title.bmp\n7 tap esc\n", {"quest"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        gamekit::Pixels title = vntest::shot_page(run.dir.file("title.bmp"));
+        ASSERT_FALSE(title.empty());
+        EXPECT_EQ(std::count(title.begin(), title.end(), 0), 64000) << "no backdrop through the link";
+    }
+}
+
 TEST(PlayerStartUp, TheSeedChoosesTheRandomSequence) {
     // A wandering NPC on the starting map: where it has gone after some
     // frames depends on the random sequence, which --seed chooses.

@@ -503,11 +503,16 @@ TEST(Music, NoAudioDeviceLeavesEverythingSilent) {
     ws.write("song1.mid", tune());
     ws.write("song2.bam", bam_tune());
     ws.write("sfx1.wav", gamekit::wav_tone(440, 100));
+    testing::internal::CaptureStderr();
     Players p(true);
     EXPECT_EQ(p.audio.music_state, -1);
     EXPECT_EQ(vntest::debug_lines(), (std::vector<std::string>{"Can't open audio"}));
     open_music_player(p.audio);  // only once per run
     EXPECT_EQ(vntest::debug_lines().size(), 1u);
+    close_music_player(p.audio);
+    open_music_player(p.audio);  // a game chosen again in the browser: still told once
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vornavel: no audio device could be opened; the game plays without music and sound\n");
     play_song(p.audio, ws.files, 1);
     play_song(p.audio, ws.files, 2);
     EXPECT_EQ(p.audio.current_song, 2);

@@ -1,5 +1,6 @@
 #include "platform/audio.hpp"
 
+#include <utility>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,8 @@ void open_music_player(Audio& audio) {
     if (audio.music_state != 0) return;
     if (!audio.backend || !audio.backend->open(general_midi_soundfont())) {
         debug_log("Can't open audio");
+        if (!std::exchange(audio.told_no_device, true))
+            print_problem("no audio device could be opened; the game plays without music and sound");
         audio.music_state = -1;
         return;
     }

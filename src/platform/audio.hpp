@@ -28,6 +28,7 @@ struct SoundSlot {
 struct Audio {
     std::unique_ptr<AudioBackend> backend;  // set before open_music_player
     int music_state = 0;  // 0 closed, 1 open, -1 no audio for the rest of the run
+    bool told_no_device = false;  // the missing device was told on standard error
     bool song_loaded = false;
     int loaded_song = -1;     // the number of the loaded song; -1 for none or a file played by name
     int music_volume = 8;     // 0-15

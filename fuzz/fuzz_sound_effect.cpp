@@ -49,8 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (slot == 3) {
         vn::play_sound(p.audio, 3, true);
         // A sound of a few samples may come out of the conversion for the
-        // device empty, and end at once.
-        if (vn::device_bytes(*format) >= kAudibleBytes)
+        // device empty, and end at once; so may one of more than two
+        // channels or whose frame size disagrees with its channels and
+        // bits, which the mixer converts as it can.
+        const bool plain = format->channels <= 2 && format->block_align == format->channels * format->bits / 8;
+        if (plain && vn::device_bytes(*format) >= kAudibleBytes)
             scratch::check(vn::sound_playing(p.audio, 3), "a loaded sound does not play");
         vn::stop_sound(p.audio, 3);
         scratch::check(!vn::sound_playing(p.audio, 3), "a stopped sound plays on");

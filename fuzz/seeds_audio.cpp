@@ -86,6 +86,10 @@ Seeds sound_effect_seeds() {
     wrong_align.block_align = 7;
     gamekit::WavFormatFields other_format;
     other_format.format = 0x55;
+    gamekit::WavFormatFields five_channels;  // frames the mixer may render to nothing
+    five_channels.channels = 5;
+    five_channels.rate = 1;
+    five_channels.block_align = 2;
     Bytes cut = gamekit::wav_tone(440, 20);
     cut.resize(cut.size() / 2);
     return {
@@ -101,6 +105,7 @@ Seeds sound_effect_seeds() {
         {"other_format.wav", wav(other_format, Bytes(64, 0))},
         {"data_claims_4gb.wav", gamekit::riff_file({{"fmt ", gamekit::wav_format_chunk_body({}), {}}, {"data", Bytes(64, 0), 0xFFFF0000u}})},
         {"fast_rate.wav", wav(fast, Bytes(64, 0))},
+        {"five_channels.wav", wav(five_channels, Bytes(12, 0))},
         {"no_data.wav", gamekit::riff_file({{"fmt ", gamekit::wav_format_chunk_body({}), {}}})},
         {"not_wave.wav", gamekit::riff_file({{"fmt ", gamekit::wav_format_chunk_body({}), {}}}, "AVI ")},
         {"text.wav", gamekit::text_bytes("RIFF but not really")},

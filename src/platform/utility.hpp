@@ -62,6 +62,11 @@ constexpr int wrap_step(int value, int low, int high, int step) {
     return v;
 }
 
+// The number a text of digits stands for: its digits read left to right,
+// negative when it starts with "-", other characters skipped; the
+// magnitude held within 2147483647.
+int64_t digits_number(const std::string& text);
+
 // True when the path names an entry that is not a directory.
 bool file_exists(const std::string& path);
 // True when the path names a directory.

@@ -727,19 +727,22 @@ TEST(TextboxInMapMode, NoDismissWhileBoxAdvanceIsSuspended) {
     EXPECT_FALSE(textbox_open(w.box()));
 }
 
-TEST(TextboxInMapMode, AnItemGivenShowsAnNpcOnceTheBoxCloses) {
+TEST(TextboxInMapMode, AnItemGivenShowsAnNpcOnceTheBoxClosesAndTakenHidesItAgain) {
     gamekit::MapDefinition m = plain_map();
     gamekit::NpcDefinition giver;
     giver.textbox = 1;
+    gamekit::NpcDefinition taker;
+    taker.textbox = 2;
     gamekit::NpcDefinition keyholder;  // appears while the party has item 1 (tag 30)
     keyholder.appear_tag1 = 30;
-    m.definitions = {giver, keyholder};
-    m.npcs = {{5, 6, 0, 0, 0}, {8, 8, 1, 0, 0}};
-    std::vector<Textbox> boxes(2);
-    boxes[1].item_tag = -1;
+    m.definitions = {giver, taker, keyholder};
+    m.npcs = {{5, 6, 0, 0, 0}, {6, 5, 1, 0, 0}, {8, 8, 2, 0, 0}};
+    std::vector<Textbox> boxes(3);
+    boxes[1].item_tag = boxes[2].item_tag = -1;
     boxes[1].item = 2;
+    boxes[2].item = -2;
     BoxWorld w(box_kit(boxes, m));
-    const NpcInstance& keyholder_npc = w.game.map.npcs.instances[1];
+    const NpcInstance& keyholder_npc = w.game.map.npcs.instances[2];
     EXPECT_LT(keyholder_npc.id, 0);
     w.frame();
     w.tap(kScanSpace);
@@ -749,6 +752,14 @@ TEST(TextboxInMapMode, AnItemGivenShowsAnNpcOnceTheBoxCloses) {
     EXPECT_FALSE(textbox_open(w.box()));
     EXPECT_EQ(count_item(w.party(), 2), 1);
     EXPECT_GT(keyholder_npc.id, 0);
+
+    w.tap(kScanRight);  // to the taker
+    w.tap(kScanSpace);
+    w.frames(8);
+    EXPECT_GT(keyholder_npc.id, 0);
+    w.tap(kScanSpace);
+    EXPECT_EQ(count_item(w.party(), 2), 0);
+    EXPECT_LT(keyholder_npc.id, 0);
 }
 
 TEST(TextboxInMapMode, AFullyShownBoxWithItsChoicesAllocatesNothing) {

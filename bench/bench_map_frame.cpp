@@ -1,7 +1,8 @@
 // One whole map-mode frame, headless on virtual time, beside the floor of
 // copying four pages in the same run: a map as large as the screen with
 // overhead tiles (three layers), four heroes in the caterpillar and 300
-// NPCs on the screen, drawn and shown at zoom 2.
+// NPCs on the screen, drawn and shown at zoom 2; and the same frame with a
+// fully shown textbox and its choice box over it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,11 +14,13 @@
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
+#include "gamekit/textbox.hpp"
 #include "map/map_entry.hpp"
 #include "map/map_mode.hpp"
 #include "platform/backend/video_backend.hpp"
 #include "platform/clock.hpp"
 #include "ratio.hpp"
+#include "script/textbox.hpp"
 #include "game/game_data.hpp"
 #include "game/game_run.hpp"
 
@@ -30,7 +33,7 @@ struct MapScene {
     vn::Game& game = *owned;
     vn::VirtualClock clock;
 
-    explicit MapScene(bool walking) {
+    explicit MapScene(bool walking, bool textbox = false) {
         gamekit::Kit kit = gamekit::map_mode_kit(7, 5);
         std::vector<gamekit::Hero> heroes(4);
         for (int h = 0; h < 4; ++h) {
@@ -60,6 +63,13 @@ struct MapScene {
         }
         for (int i = 0; i < 300; ++i) m.npcs.push_back({i % 16, (i / 16) % 10, i % 36, i % 4, 0});
         gamekit::add_maps(kit, {m});
+        gamekit::Textbox box;
+        for (int i = 0; i < 8; ++i)
+            box.lines[static_cast<std::size_t>(i)] = "Line " + std::to_string(i) + " of a box as long as it may be.";
+        box.show_choices = true;
+        box.choices = {"Of course", "Not today"};
+        kit.add_game(".say", gamekit::textbox_lump({gamekit::Textbox{}, box}));
+        kit.gen(39) = 1;
         kit.write_directory(dir);
 
         game.files = vn::GameFiles{dir + "/quest.rpg", dir, "quest", dir + "/quest"};
@@ -71,6 +81,10 @@ struct MapScene {
         vn::prepare_map(game);
         game.movement.forced_arrival = true;
         vn::step_party(game);
+        if (textbox) {
+            vn::load_textbox(game, 1, vn::TextboxHooks{});
+            for (int f = 0; f < vn::kBoxRevealFrames; ++f) vn::map_mode_frame(game, clock);
+        }
     }
     ~MapScene() { gamekit::remove_tree(dir); }
 };
@@ -97,7 +111,15 @@ void BM_map_mode_frame_npcs_walking(benchmark::State& state) {
 }
 BENCHMARK(BM_map_mode_frame_npcs_walking);
 
+// A fully shown textbox with its choice box over the standing NPCs.
+void BM_map_mode_frame_textbox(benchmark::State& state) {
+    MapScene s(false, true);
+    run_frames(state, s);
+}
+BENCHMARK(BM_map_mode_frame_textbox);
+
 const bool registered = (vnbench::register_ratio("BM_map_mode_frame", "BM_copy_four_pages", 20),
+                         vnbench::register_ratio("BM_map_mode_frame_textbox", "BM_copy_four_pages", 20),
                          vnbench::register_ratio("BM_map_mode_frame_npcs_walking", "BM_copy_four_pages", 0), true);
 
 }  // namespace

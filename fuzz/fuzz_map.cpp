@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vn::NpcHooks hooks;
     bool textbox = false;
     hooks.textbox_open = [&] { return textbox; };
-    hooks.load_textbox = [&](int) { textbox = true; };
+    hooks.load_textbox = [&](int) { return textbox = true; };
 
     vn::PartyMovement& party = game.movement;
     party.trail[0] = {m.npcs.instances[0].x, m.npcs.instances[0].y + 20, m.general[17], 0};

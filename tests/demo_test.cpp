@@ -2,10 +2,12 @@
 // script: the title screen, a walk through Willowby picking up a coin, the
 // crate pushed one tile, the chest opened, the town gate open, the streets
 // scrolling under the walking leader, the water moving, and the bog that
-// hurts the party until it falls and the title screen returns. Every
+// hurts the party until it falls and the title screen returns. On the way
+// Bree asks to come along, and is told not yet. Every
 // expected picture is computed from what the demo was made of (its
-// walkabouts, palettes, tiles and maps) and the rules of the screen, so a
-// check says what the game must show, not what some earlier run showed.
+// walkabouts, palettes, tiles, maps and textboxes) and the rules of the
+// screen, so a check says what the game must show, not what some earlier
+// run showed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "demo/demo_game.hpp"
 #include "demo/maps.hpp"
 #include "demo/sprites.hpp"
+#include "demo/textboxes.hpp"
 #include "demo/tiles.hpp"
 #include "demo/title.hpp"
 #include "gamekit/gamekit.hpp"
@@ -147,6 +150,20 @@ struct DemoPictures {
     int town_tile(int x, int y) const { return town.tiles.at(x, y); }
 };
 
+// Every pixel of the program font's glyphs of `text`, with the first
+// glyph's top-left corner at (x, y), has colour `colour`.
+bool text_at(const Shot& shot, const std::string& text, int x, int y, int colour) {
+    const vn::Font& font = vn::builtin_font();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (int col = 0; col < 8; ++col) {
+            const int c = static_cast<unsigned char>(text[i]);
+            const int bits = (font[static_cast<std::size_t>(4 * c + col / 2)] >> (8 * (col % 2))) & 0xFF;
+            for (int row = 0; row < 8; ++row)
+                if (bits >> row & 1 && shot.at(x + static_cast<int>(i) * 8 + col, y + row) != colour) return false;
+        }
+    return true;
+}
+
 // The town's camera while the leader stands at map pixel (x, y): centred on
 // the leader, stopped at the map's edges.
 struct Camera {
@@ -182,6 +199,11 @@ Route make_route(int hp) {
     s.walk("right", 1).walk("up", 1).walk("right", 1).nudge("right").shot("at_chest");
     s.tap("enter").wait(2).shot("opened");
     s.walk("left", 1).walk("down", 1).walk("left", 5).walk("down", 1).walk("left", 5);  // back to (15, 10)
+    // Bree stands at (13, 10): her box appears a line a frame, the down key
+    // chooses "Not yet", and the use key closes it.
+    s.walk("left", 1).tap("enter").wait(8).shot("bree_asks");
+    s.tap("down").shot("bree_not_yet").tap("enter").wait(1);
+    s.walk("right", 1);  // (15, 10)
     s.walk("down", 3);                                                                 // (15, 13)
     s.at(s.now() + r.step_shot_frames, "shot step.bmp").walk("down", 2).wait(2);        // (15, 15)
     for (int i = 0; i < r.water_shots; ++i) s.shot("water" + std::to_string(i));
@@ -314,6 +336,28 @@ TEST_F(DemoGame, TheCrateMovesOneTileAndTheChestOpensTheGate) {
     EXPECT_TRUE(demo_.facing_at(gate, gx, gy - kTile, demo::kAsh, 2));
     EXPECT_TRUE(demo_.tile_at(gate, gx, gy, demo::kGateway));
     EXPECT_FALSE(demo_.walkabout_at(gate, gx, gy, demo::kGate, 4));
+}
+
+TEST_F(DemoGame, BreeAsksToComeAlongAndTheDownKeyChoosesNotYet) {
+    Shot asks = shot("bree_asks"), not_yet = shot("bree_not_yet");
+    ASSERT_TRUE(asks.ok && not_yet.ok);
+    const gamekit::Textbox box = demo::demo_textboxes().at(demo::kBoxBree);
+    // The box at the top of the screen: its top edge at y 4 in the edge
+    // colour of box style 1 (blue shade 12), its lines from (7, 8) on, each
+    // outlined, so the glyphs lie one pixel right and down, in white.
+    for (int x : {4, 100, 315}) EXPECT_EQ(asks.at(x, 4), demo::shade(demo::kBlue, 12)) << x;
+    EXPECT_TRUE(text_at(asks, box.lines[0], 8, 9, demo::kWhite));
+    EXPECT_TRUE(text_at(asks, box.lines[1], 8, 19, demo::kWhite));
+    // The choices centred on x 160 at y 102 and 112: the chosen one in
+    // interface colour 3 (14), the other in colour 1 (7).
+    auto choice_at = [&](const Shot& s, int i, int colour) {
+        const std::string& text = box.choices[static_cast<std::size_t>(i)];
+        return text_at(s, text, vn::centre_text_x(text, 160) + 1, 103 + 10 * i, colour);
+    };
+    EXPECT_TRUE(choice_at(asks, 0, 14));
+    EXPECT_TRUE(choice_at(asks, 1, 7));
+    EXPECT_TRUE(choice_at(not_yet, 0, 7));
+    EXPECT_TRUE(choice_at(not_yet, 1, 14));
 }
 
 TEST_F(DemoGame, TheStreetScrollsUnderTheWalkingLeaderAndTheWaterMoves) {

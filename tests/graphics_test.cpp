@@ -102,6 +102,28 @@ TEST(Rectangles, FuzzyRectChecksFromTheBottomRow) {
     }, vn::fuzzy_rect, kSmallClip);
 }
 
+// Rows of any width keep the check that counts from the bottom row: in row
+// `row` of h the columns k with k mod 2 = (h - row) mod 2 are filled.
+TEST(Rectangles, FuzzyRectWideRowsKeepTheirChecks) {
+    struct Case {
+        int x, width, height, drawn_width;
+    };
+    for (const Case& c : std::vector<Case>{{3, 37, 3, 37}, {0, 320, 2, 320}, {1, 318, 5, 318}, {260, 100, 3, 60}}) {
+        Video video;
+        vn::fill_rect(video, 0, 0, 320, 200, 9, 0);
+        vn::fuzzy_rect(video, c.x, 10, c.width, c.height, 4, 0);
+        int wrong = 0;
+        for (int y = 8; y < 12 + c.height; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const int row = y - 10, k = x - c.x;
+                const bool inside = row >= 0 && row < c.height && k >= 0 && k < c.drawn_width;
+                const int want = inside && k % 2 == (c.height - row) % 2 ? 4 : 9;
+                wrong += vn::read_pixel(video, x, y, 0) != want;
+            }
+        EXPECT_EQ(wrong, 0) << c.x << " " << c.width << " x " << c.height;
+    }
+}
+
 TEST(Rectangles, BoxOutline) {
     check_rects({
         {3, 3, 5, 4, {"..............", "..............", "..............", "...11111......", "...1...1......",

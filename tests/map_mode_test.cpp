@@ -210,7 +210,7 @@ TEST(MapName, ShownWhileItsTimerRunsAndOnlyWithinMapWord4) {
         f.game.map_mode.view.name_timer = c.timer;
         int shown = 0;
         for (int i = 0; i < 6; ++i) {
-            draw_map_frame(f.game, 1);
+            draw_map_mode_frame(f.game, 1);
             advance_map_view(f.game);
             bool lit = false;
             for (int x = 0; x < 320 && !lit; ++x)
@@ -238,7 +238,7 @@ TEST(MapDrawing, CaterpillarHeroesInOrderOfYTheLeaderOnTopOfATie) {
     load_party_walkabouts(g.video, g.party, g.files.prefix, g.interface.colours);
     const int ys[4] = {100, 100, 105, 95};
     for (int k = 0; k < 4; ++k) g.movement.trail[static_cast<std::size_t>(k * 5)] = TrailEntry{100, ys[k], 2, 0};
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     // The colour hero k's frame 4 gives sprite pixel (x, y) drawn at (100, ys[k]).
     auto colour = [&](int k, int px, int py) {
         return gamekit::marked_palette_colour(20 + k, gamekit::marked_walkabout_pixel(10 + k, 4, px - 100, py - ys[k]));
@@ -270,13 +270,13 @@ TEST(MapDrawing, WalkaboutsFollowPageTwoAndThePalettes) {
     };
     ASSERT_NE(colour(3, 5), colour(7, 5));
     ASSERT_NE(colour(7, 5), colour(7, 9));
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(3, 5));
     load_record_to_page(g.video, g.files.prefix + ".pt4", 7, kWalkaboutSetBytes, kNpcWalkaboutRow, kWalkaboutPage);
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(7, 5));
     load_palette16(g.files.prefix, g.video.palettes, kNpcPaletteSlot, 9);
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(7, 9));
     EXPECT_EQ(g.video.current_page, 1);
 }

@@ -61,7 +61,7 @@ void reset_game_state(Game& game) {
     leader.direction = 0;
     game.movement.camera = Camera{};
     game.map_mode.view.displayed_value.clear();
-    game.map_mode.textbox_reveal = 0;
+    game.textbox = TextboxState{};
     load_general_data(prefix, game.gen, "General data is missing from " + prefix);
     game.map.npcs.instances.fill(NpcInstance{});
     for (int w = 0; w <= kLastClearedTagWord; ++w) game.tags.bits[static_cast<std::size_t>(w)] = 0;

@@ -4,11 +4,37 @@
 #include "map/map_draw.hpp"
 #include "map/map_mode.hpp"
 #include "map/npc.hpp"
+#include "script/textbox.hpp"
+#include "script/textbox_draw.hpp"
 #include "world/frame.hpp"
 #include "world/interface.hpp"
 #include "world/tag_display.hpp"
 
 namespace vn {
+
+namespace {
+
+// What textbox effects hand on to battles, shops, the inn, doors and
+// scripts: none of them is here yet, so those effects do nothing.
+TextboxHooks textbox_hooks() { return {}; }
+
+// What NPC activation reaches above the map: whether a textbox is open,
+// and the NPC's box.
+NpcHooks npc_hooks(Game& game, const TextboxHooks& textbox) {
+    NpcHooks hooks;
+    hooks.textbox_open = [&game] { return textbox_open(game.textbox); };
+    hooks.load_textbox = [&game, &textbox](int box) { return load_textbox(game, box, textbox); };
+    return hooks;
+}
+
+// The party's death: no textbox, and without a death script the screen
+// fades to red.
+void death_step(Game& game, Clock& clock) {
+    if (game.flow.death == 1) game.textbox.reveal = 0;
+    death_check(game, clock);
+}
+
+}  // namespace
 
 bool map_mode_frame(Game& game, Clock& clock) {
     MapMode& mode = game.map_mode;
@@ -17,17 +43,21 @@ bool map_mode_frame(Game& game, Clock& clock) {
     mode.flash = 1 - mode.flash;
     advance_play_clock(game.gen, game.interface.play_clock, clock);
 
-    const NpcHooks hooks = npc_hooks(game);
+    const TextboxHooks box_hooks = textbox_hooks();
+    const NpcHooks hooks = npc_hooks(game, box_hooks);
     party_control(game, hooks);
+    advance_textbox(game, clock, box_hooks);
+    choose(game.textbox, game.input);
     move_party_step(game, hooks);
     move_npcs(game, Riding{}, mode.rng, hooks);
-    if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock);
-    death_check(game, clock);
+    if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock, textbox_open(game.textbox));
+    death_step(game, clock);
     if (game.tags.display.on) tag_display_step(game.input, game.tags);
 
     bind_map_layers(game);
-    draw_map_frame(game, game.video.drawing_page);
+    draw_map_mode_frame(game, game.video.drawing_page);
     advance_map_view(game);
+    advance_textbox_reveal(game.textbox);
     if (game.flow.death == 1 || game.flow.quit_request > 0) return false;
 
     show_map_frame(game, clock);
@@ -38,6 +68,17 @@ bool map_mode_frame(Game& game, Clock& clock) {
 void run_map_mode(Game& game, Clock& clock) {
     while (map_mode_frame(game, clock)) {
     }
+}
+
+void step_party(Game& game) {
+    const TextboxHooks box_hooks = textbox_hooks();
+    move_party_step(game, npc_hooks(game, box_hooks));
+}
+
+void draw_map_mode_frame(const Game& game, int page) {
+    draw_map_scene(game, page);
+    draw_textbox(game.textbox, game.video, game.interface.colours, page);
+    draw_map_overlays(game, page);
 }
 
 }  // namespace vn

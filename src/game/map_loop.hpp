@@ -12,4 +12,13 @@ bool map_mode_frame(Game& game, Clock& clock);
 // Frames until the death flag is 1 or the quit request is above 0.
 void run_map_mode(Game& game, Clock& clock);
 
+// The party movement step with the game's hooks: walls, NPCs (whose
+// textboxes open), harm tiles (a party killed by them sets the death flag),
+// arrivals and the camera.
+void step_party(Game& game);
+
+// The frame on `page`: the map, the open textbox over it, then the map
+// name and the other overlays.
+void draw_map_mode_frame(const Game& game, int page);
+
 }  // namespace vn

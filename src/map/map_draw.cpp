@@ -243,12 +243,11 @@ bool walkabout_screen_position(const Camera& camera, const MapState& map, int x,
     return false;
 }
 
-void draw_map_frame(const MapGame& game, int page) {
+void draw_map_scene(const MapGame& game, int page) {
     Video& video = game.video;
     const MapState& map = game.map;
     const GeneralData& gen = game.gen;
     const MapView& view = game.map_mode.view;
-    std::span<const int32_t> ui = game.interface.colours;
     const Camera& cam = game.movement.camera;
 
     if (gen[kGenTextboxBackdrop] == 0 && gen[kGenBackdrop] == 0) {
@@ -267,6 +266,13 @@ void draw_map_frame(const MapGame& game, int page) {
     } else {
         copy_page(video, kTilesetPage, page);
     }
+}
+
+void draw_map_overlays(const MapGame& game, int page) {
+    Video& video = game.video;
+    const MapState& map = game.map;
+    const MapView& view = game.map_mode.view;
+    std::span<const int32_t> ui = game.interface.colours;
 
     if (map_name_shown(game))
         print_outlined(video, ui, map.name, centre_text_x(map.name, 160), kMapNameY, interface_colour(ui, kUiText),

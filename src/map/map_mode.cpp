@@ -111,19 +111,13 @@ void draw_word_editor(const WordEditor& editor, Video& video, std::span<const in
 
 }  // namespace
 
-// The game's parts that NPC activation reaches.
-NpcHooks npc_hooks(MapGame& game) {
-    NpcHooks hooks;
-    hooks.textbox_open = [&game] { return game.map_mode.textbox_reveal > 0; };
-    return hooks;
-}
-
 // A held arrow key starts the leader's next step; otherwise a new use press
 // activates the NPC in front of the leader.
 void party_control(MapGame& game, const NpcHooks& hooks) {
     const Input& in = game.input;
     PartyMovement& party = game.movement;
-    if (game.map_mode.textbox_reveal != 0 || game.flow.fade_in_countdown != 0 ||
+    const bool textbox = hooks.textbox_open && hooks.textbox_open();
+    if (textbox || game.flow.fade_in_countdown != 0 ||
         game.gen.suspended(kSuspendPlayer) || leader_between_tiles(party))
         return;
     HeroStep& leader = party.heroes[0];
@@ -147,11 +141,9 @@ void move_party_step(MapGame& game, const NpcHooks& hooks) {
     move_party(game, Riding{}, game.map_mode.walk_through_walls, PartyHooks{}, hooks);
 }
 
-// The party's death: no textbox, and without a death script the screen
-// fades to red.
+// The party's death: without a death script the screen fades to red.
 void death_check(MapGame& game, Clock& clock) {
     if (game.flow.death != 1) return;
-    game.map_mode.textbox_reveal = 0;
     if (game.gen[kGenDeathScript] <= 0) fade_out(game.video, clock, 63, 0, 0);
 }
 
@@ -169,8 +161,6 @@ void show_map_frame(MapGame& game, Clock& clock) {
         --flow.fade_in_countdown;
     }
 }
-
-void step_party(MapGame& game) { move_party_step(game, npc_hooks(game)); }
 
 int edit_number(const Input& in, int value, int low, int high, int& clipboard) {
     long long v = value;
@@ -210,11 +200,10 @@ void word_editor(MapGame& game, Clock& clock, std::span<int32_t> words, const st
     update_keys(game.input);
 }
 
-void map_debug_keys(MapGame& game, Clock& clock) {
+void map_debug_keys(MapGame& game, Clock& clock, bool textbox_open) {
     const Input& in = game.input;
     GeneralData& gen = game.gen;
     PartyMovement& party = game.movement;
-    const bool textbox = game.map_mode.textbox_reveal != 0;
 
     if (pressed(in, kScanF1)) {
         if (held(in, kScanGrave)) {
@@ -223,7 +212,7 @@ void map_debug_keys(MapGame& game, Clock& clock) {
             leader.y = tile_of(leader.y) * kTileSize;
             party.heroes[0].x_go = 0;
             party.heroes[0].y_go = 0;
-        } else if (!textbox) {
+        } else if (!textbox_open) {
             show_map_screen(game, clock, party.trail[0].x, party.trail[0].y, game.map.tile_animation);
         }
     }

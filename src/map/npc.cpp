@@ -349,13 +349,9 @@ int activate_npc(MapGame& game, int mode, int instance, const Riding& riding, co
     if (word(kNpcScript) >= 1 && hooks.run_npc_script)
         hooks.run_npc_script(word(kNpcScript), word(kNpcScriptArgument), -(found + 1));
     if (word(kNpcVehicle) != 0 && hooks.board_vehicle) hooks.board_vehicle(word(kNpcVehicle) - 1, found);
-    bool textbox = word(kNpcTextbox) >= 1 && hooks.load_textbox;
-    if (textbox) {
-        npcs.talking = found;
-        hooks.load_textbox(word(kNpcTextbox));
-    } else {
-        npcs.talking = -1;
-    }
+    npcs.talking = found;
+    const bool textbox = word(kNpcTextbox) >= 1 && hooks.load_textbox && hooks.load_textbox(word(kNpcTextbox));
+    if (!textbox) npcs.talking = -1;
     refresh_hero_tags(game.party, game.tags);
     refresh_item_tags(game.party, game.tags);
     if (!textbox) refresh_npc_visibility(map, game.tags);

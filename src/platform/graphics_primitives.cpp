@@ -77,10 +77,21 @@ void fuzzy_rect(Video& video, int x, int y, int width, int height, int colour, i
     if (cx + w > c.right) w = c.right - cx + 1;
     if (cy + h > c.bottom) h = c.bottom - cy + 1;
     if (w <= 0 || h <= 0) return;
+    // Eight columns at a time: the columns of a row's parity in every word.
+    const uint64_t colour8 = static_cast<uint64_t>(colour & 0xFF) * 0x0101010101010101ULL;
     for (long long row = 0; row < h; ++row) {
-        long long remaining = h - row;
+        const long long parity = (h - row) % 2;
+        const uint64_t mask = parity == 1 ? 0xFF00FF00FF00FF00ULL : 0x00FF00FF00FF00FFULL;
         uint8_t* line = p + (cy + row) * kPageWidth + cx;
-        for (long long k = remaining % 2 == 1 ? 1 : 0; k < w; k += 2) line[k] = static_cast<uint8_t>(colour & 0xFF);
+        long long k = 0;
+        for (; k + 8 <= w; k += 8) {
+            uint64_t pixels;
+            std::memcpy(&pixels, line + k, 8);
+            pixels = (pixels & ~mask) | (colour8 & mask);
+            std::memcpy(line + k, &pixels, 8);
+        }
+        for (; k < w; ++k)
+            if (k % 2 == parity) line[k] = static_cast<uint8_t>(colour & 0xFF);
     }
 }
 

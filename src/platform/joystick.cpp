@@ -37,16 +37,6 @@ constexpr SettingKey kSettingKeys[] = {
     {"USEBUTTON", kJoyUseButton, true},       {"MENUBUTTON", kJoyCancelButton, true},
 };
 
-// The digits of the text left to right, negative when it starts with "-";
-// other characters are skipped. Held inside the 32-bit range.
-int64_t settings_number(const std::string& value) {
-    constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
-    int64_t n = 0;
-    for (char c : value)
-        if (c >= '0' && c <= '9') n = std::min<int64_t>(n * 10 + (c - '0'), kLimit);
-    return !value.empty() && value[0] == '-' ? -n : n;
-}
-
 std::string trim_spaces(const std::string& s) {
     std::size_t a = s.find_first_not_of(' ');
     if (a == std::string::npos) return "";
@@ -91,7 +81,7 @@ void apply_joystick_settings(const std::string& text, std::array<int32_t, kJoyst
         for (const SettingKey& key : kSettingKeys) {
             std::string head = std::string(key.name) + "=";
             if (line.size() < head.size() || upper_case(line.substr(0, head.size())) != head) continue;
-            int64_t n = settings_number(upper_case(trim_spaces(line.substr(head.size(), kValueChars))));
+            int64_t n = digits_number(upper_case(trim_spaces(line.substr(head.size(), kValueChars))));
             if (key.button)
                 record[static_cast<std::size_t>(key.word)] = n + 2 < 2 ? 2 : (n + 2 > 3 ? 3 : static_cast<int32_t>(n + 2));
             else

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
+#include <limits>
 
 namespace vn {
 
@@ -99,6 +101,14 @@ bool copy_file(const std::string& source, const std::string& destination) {
 }
 
 void print_problem(const std::string& line) { std::fprintf(stderr, "vornavel: %s\n", line.c_str()); }
+
+int64_t digits_number(const std::string& text) {
+    constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+    int64_t n = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') n = std::min<int64_t>(n * 10 + (c - '0'), kLimit);
+    return !text.empty() && text[0] == '-' ? -n : n;
+}
 
 std::string strip_extension(const std::string& path) {
     std::size_t slash = path.rfind('/');

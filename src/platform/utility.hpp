@@ -74,6 +74,11 @@ std::string upper_case(std::string text);
 // True when `text` ends in `tail`, letters compared without regard to case.
 bool ends_with_nocase(const std::string& text, const std::string& tail);
 
+// The number a text of digits stands for: its digits read left to right,
+// negative when it starts with "-", other characters skipped; the
+// magnitude held within 2147483647.
+int64_t digits_number(const std::string& text);
+
 // True when the path names an entry that is not a directory.
 bool file_exists(const std::string& path);
 // True when the path names a directory.

@@ -68,7 +68,7 @@ bool open_window(Video& video) {
 
 }  // namespace
 
-Video::Video() : pages(kAllPages, 0) { text.font = builtin_font(); }
+Video::Video() : pages(kAllPages, 0) { set_font(*this, builtin_font()); }
 
 std::span<uint8_t> page_memory(Video& video, int page) {
     if (page < 0 || page >= kPages || video.pages.size() != kAllPages) return {};

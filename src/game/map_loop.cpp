@@ -49,7 +49,7 @@ bool map_mode_frame(Game& game, Clock& clock) {
     advance_textbox(game, clock, box_hooks);
     choose(game.textbox, game.input);
     move_party_step(game, hooks);
-    move_npcs(game, Riding{}, mode.rng, hooks);
+    move_npcs(game, Riding{}, game.rng, hooks);
     if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock, textbox_open(game.textbox));
     death_step(game, clock);
     if (game.tags.display.on) tag_display_step(game.input, game.tags);

@@ -97,7 +97,7 @@ bool start_up(Run& run, Game& game) {
     detect_joysticks(game.input);
     video.visible_page = 0;
     video.drawing_page = 1;
-    game.map_mode.rng = Rng(run.seed ? *run.seed : clock_seed());
+    game.rng = Rng(run.seed ? *run.seed : clock_seed());
 
     set_start_palette(video.master);
 

@@ -328,7 +328,7 @@ void show_map_screen(MapGame& game, Clock& clock, int leader_x, int leader_y, st
     const int left = 160 - (width / 2) * z;
     const int top = 100 - (height / 2) * z;
     std::span<uint8_t> out = page_memory(video, front);
-    Rng& rng = game.map_mode.rng;
+    Rng& rng = game.rng;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int t = read_map_tile(video, x, y);

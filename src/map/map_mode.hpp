@@ -10,7 +10,6 @@
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
 #include "map/npc.hpp"
-#include "platform/random.hpp"
 #include "platform/records.hpp"
 
 namespace vn {
@@ -27,8 +26,6 @@ constexpr int kNameMessageFrames = 15;
 struct MapMode {
     MapView view;
     MapEntry entry;
-    // The random source of game logic (NPC moves, the map screen).
-    Rng rng;
     // The frame timer of map mode and of the screens it opens.
     FrameTimer timer;
     int flash = 0;  // flips every frame

@@ -19,9 +19,13 @@
 
 namespace gamekit {
 
+constexpr int kEmptySlot = -1;
+
 struct FormationSet {
     int frequency = 0;
-    std::vector<int> formations;  // formation numbers (not + 1), at most 20
+    // Formation numbers (not + 1) of slots 0, 1, ... (at most 20);
+    // kEmptySlot leaves a slot empty.
+    std::vector<int> formations;
 };
 
 // One 50-byte record per set: word 0 the frequency, words 1-20 formation

@@ -80,7 +80,7 @@ struct MapScene {
         for (int h = 0; h < 4; ++h) vn::add_hero(game.party, game.files.prefix, h + 1, h);
         vn::prepare_map(game);
         game.movement.forced_arrival = true;
-        vn::step_party(game);
+        vn::step_party(game, clock);
         if (textbox) {
             vn::load_textbox(game, 1, vn::TextboxHooks{});
             for (int f = 0; f < vn::kBoxRevealFrames; ++f) vn::map_mode_frame(game, clock);

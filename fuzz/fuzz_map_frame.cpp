@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     party.trail[0] = {m.npcs.instances[0].x, m.npcs.instances[0].y + 20, m.general[19] >> 1, 0};
     vn::gather_trail(party);
     party.forced_arrival = true;
-    vn::step_party(game);
+    vn::step_party(game, clock);
     for (int frame = 0; frame < 12 && vn::map_mode_frame(game, clock); ++frame) {
     }
     vn::show_map_screen(game, clock, party.trail[0].x, party.trail[0].y, m.tile_animation);

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "game/map_loop.hpp"
-#include "game_fixture.hpp"
 #include "alloc_count.hpp"
 #include "game/game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
-#include "input_fakes.hpp"
+#include "map_fixture.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
 #include "map/map_mode.hpp"
@@ -30,54 +29,9 @@ using vntest::FakeInput;
 
 namespace {
 
-// A game unpacked into a directory of the test's own, on the headless
-// window with a fake keyboard and virtual time.
-struct MapFixture {
-    vntest::TempDir dir{"mapmode"};
-    vntest::OwnGame own;
-    Game& game = own.game;
-    FakeInput* keys = nullptr;
-    VirtualClock clock;
-
-    explicit MapFixture(gamekit::Kit kit) {
-        kit.write_directory(dir.path());
-        game.files = GameFiles{dir.file("quest.rpg"), dir.path(), "quest", dir.file("quest")};
-        game.video.backend = std::make_unique<HeadlessVideo>();
-        open_video(game.video);
-        keys = &vntest::use_fake_input(game.input);
-        game.input.poll_at_snapshot = true;
-        start_input(game.input, game.video);
-        load_game_data(game);
-    }
-    ~MapFixture() { stop_input(game.input); }
-
-    // The new game of the title loop, up to map mode's first frame.
-    void start() {
-        new_game_setup(game);
-        game.map_mode.entry.current_map = game.gen[kGenStartMap];
-        start_new_game(game);
-    }
-    bool frame() { return map_mode_frame(game, clock); }
-    // A key pressed for one frame and released in the next.
-    void tap(int scan) {
-        keys->press(scan);
-        frame();
-        keys->release(scan);
-        frame();
-    }
-};
-
-gamekit::MapDefinition plain_map(int w, int h) {
-    gamekit::MapDefinition m;
-    m.tiles = gamekit::Grid(w, h, 20);
-    return m;
-}
-
-gamekit::Kit kit_with(const gamekit::MapDefinition& m, int x = 2, int y = 2) {
-    gamekit::Kit kit = gamekit::map_mode_kit(x, y);
-    gamekit::add_maps(kit, {m});
-    return kit;
-}
+using vntest::MapFixture;
+using vntest::kit_with;
+using vntest::plain_map;
 
 std::array<int32_t, 41> patterns(std::array<int, 9> ops, std::array<int, 9> operands, int freeze = 0) {
     std::array<int32_t, 41> w{};

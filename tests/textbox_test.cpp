@@ -87,7 +87,7 @@ struct BoxWorld {
         load_game_data(game);
         new_game_setup(game);
         game.map_mode.entry.current_map = 0;
-        start_new_game(game);
+        start_new_game(game, clock);
         hooks.start_script = [this](int script, std::string_view trigger) {
             calls.push_back("script " + std::to_string(script) + " " + std::string(trigger));
         };

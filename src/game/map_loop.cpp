@@ -1,9 +1,12 @@
 #include "game/map_loop.hpp"
 
 #include "game/game.hpp"
+#include "map/doors.hpp"
+#include "map/encounters.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_mode.hpp"
 #include "map/npc.hpp"
+#include "map/vehicles.hpp"
 #include "script/textbox.hpp"
 #include "script/textbox_draw.hpp"
 #include "world/frame.hpp"
@@ -14,16 +17,13 @@ namespace vn {
 
 namespace {
 
-// What textbox effects hand on to battles, shops, the inn, doors and
-// scripts: none of them is here yet, so those effects do nothing.
-TextboxHooks textbox_hooks() { return {}; }
-
 // What NPC activation reaches above the map: whether a textbox is open,
-// and the NPC's box.
+// the NPC's box, and the vehicle it carries.
 NpcHooks npc_hooks(Game& game, const TextboxHooks& textbox) {
     NpcHooks hooks;
     hooks.textbox_open = [&game] { return textbox_open(game.textbox); };
     hooks.load_textbox = [&game, &textbox](int box) { return load_textbox(game, box, textbox); };
+    hooks.board_vehicle = [&game](int vehicle, int instance) { board_vehicle(game, vehicle, instance); };
     return hooks;
 }
 
@@ -43,14 +43,16 @@ bool map_mode_frame(Game& game, Clock& clock) {
     mode.flash = 1 - mode.flash;
     advance_play_clock(game.gen, game.interface.play_clock, clock);
 
-    const TextboxHooks box_hooks = textbox_hooks();
+    const TextboxHooks box_hooks = textbox_hooks(game, clock);
     const NpcHooks hooks = npc_hooks(game, box_hooks);
     party_control(game, hooks);
     advance_textbox(game, clock, box_hooks);
+    vehicle_frame_step(game);
     choose(game.textbox, game.input);
-    move_party_step(game, hooks);
-    move_npcs(game, Riding{}, game.rng, hooks);
+    move_party_step(game, clock, hooks);
+    move_npcs(game, riding_of(game.vehicle), game.rng, hooks);
     if (!game.gen.option(kOptNoDebugKeys)) map_debug_keys(game, clock, textbox_open(game.textbox));
+    check_random_encounter(game);  // after a pending load, before the death check
     death_step(game, clock);
     if (game.tags.display.on) tag_display_step(game.input, game.tags);
 
@@ -70,9 +72,15 @@ void run_map_mode(Game& game, Clock& clock) {
     }
 }
 
-void step_party(Game& game) {
-    const TextboxHooks box_hooks = textbox_hooks();
-    move_party_step(game, npc_hooks(game, box_hooks));
+void step_party(Game& game, Clock& clock) {
+    const TextboxHooks box_hooks = textbox_hooks(game, clock);
+    move_party_step(game, clock, npc_hooks(game, box_hooks));
+}
+
+TextboxHooks textbox_hooks(Game& game, Clock& clock) {
+    TextboxHooks hooks;
+    hooks.use_door = [&game, &clock](int door) { force_door(game, clock, door); };
+    return hooks;
 }
 
 void draw_map_mode_frame(const Game& game, int page) {

@@ -3,6 +3,7 @@
 namespace vn {
 
 struct Game;
+struct TextboxHooks;
 class Clock;
 
 // One frame of map mode, steps in order. Returns false, before the pages
@@ -13,9 +14,14 @@ bool map_mode_frame(Game& game, Clock& clock);
 void run_map_mode(Game& game, Clock& clock);
 
 // The party movement step with the game's hooks: walls, NPCs (whose
-// textboxes open), harm tiles (a party killed by them sets the death flag),
-// arrivals and the camera.
-void step_party(Game& game);
+// textboxes open and vehicles are boarded), harm tiles (a party killed by
+// them sets the death flag), arrivals (doors, encounter steps) and the
+// camera.
+void step_party(Game& game, Clock& clock);
+
+// What textbox effects hand on: a box's door is taken at once. Battles,
+// shops, the inn and scripts are not here yet, so those effects do nothing.
+TextboxHooks textbox_hooks(Game& game, Clock& clock);
 
 // The frame on `page`: the map, the open textbox over it, then the map
 // name and the other overlays.

@@ -18,6 +18,7 @@
 #include "world/error_report.hpp"
 #include "game/game_choice.hpp"
 #include "game/game_data.hpp"
+#include "game/game_hooks.hpp"
 #include "game/game_run.hpp"
 #include "game/harness.hpp"
 #include "game/title_screen.hpp"
@@ -98,6 +99,7 @@ bool start_up(Run& run, Game& game) {
     video.visible_page = 0;
     video.drawing_page = 1;
     game.rng = Rng(run.seed ? *run.seed : clock_seed());
+    connect_map_hooks(game, clock);
 
     set_start_palette(video.master);
 

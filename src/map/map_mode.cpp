@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "map/doors.hpp"
+#include "map/encounters.hpp"
 #include "map/map_game.hpp"
 #include "map/map_data.hpp"
 #include "map/map_draw.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
+#include "map/vehicles.hpp"
 #include "world/interface.hpp"
 #include "platform/audio.hpp"
 #include "world/controls.hpp"
@@ -109,6 +112,15 @@ void draw_word_editor(const WordEditor& editor, Video& video, std::span<const in
 
 
 
+// What an arrival of the leader reaches: the door check and the encounter
+// step counter.
+PartyHooks party_hooks(MapGame& game, Clock& clock) {
+    PartyHooks hooks;
+    hooks.check_doors = [&game, &clock] { check_doors(game, clock); };
+    hooks.count_encounter_step = [&game] { count_encounter_step(game); };
+    return hooks;
+}
+
 }  // namespace
 
 // A held arrow key starts the leader's next step; otherwise a new use press
@@ -117,8 +129,8 @@ void party_control(MapGame& game, const NpcHooks& hooks) {
     const Input& in = game.input;
     PartyMovement& party = game.movement;
     const bool textbox = hooks.textbox_open && hooks.textbox_open();
-    if (textbox || game.flow.fade_in_countdown != 0 ||
-        game.gen.suspended(kSuspendPlayer) || leader_between_tiles(party))
+    if (textbox || game.flow.fade_in_countdown != 0 || game.gen.suspended(kSuspendPlayer) ||
+        in_transition(game.vehicle) || leader_between_tiles(party))
         return;
     HeroStep& leader = party.heroes[0];
     // The arrow controls in the order they are tested, with their directions.
@@ -131,14 +143,14 @@ void party_control(MapGame& game, const NpcHooks& hooks) {
             return;
         }
     }
-    if (in.controls[kControlUse] > 1) {
+    // While riding, the use key is the vehicle's.
+    if (in.controls[kControlUse] > 1 && !riding(game.vehicle))
         activate_npc(game, kActivateByUseKey, -1, Riding{}, hooks);
-    }
 }
 
-void move_party_step(MapGame& game, const NpcHooks& hooks) {
+void move_party_step(MapGame& game, Clock& clock, const NpcHooks& hooks) {
     bind_map_layers(game);
-    move_party(game, Riding{}, game.map_mode.walk_through_walls, PartyHooks{}, hooks);
+    move_party(game, riding_of(game.vehicle), game.map_mode.walk_through_walls, party_hooks(game, clock), hooks);
 }
 
 // The party's death: without a death script the screen fades to red.

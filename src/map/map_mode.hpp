@@ -37,12 +37,14 @@ struct MapMode {
 // textboxes and battles it also runs are known).
 
 // While no textbox is open (hooks.textbox_open), no fade-in is pending, the
-// player is not suspended and the leader stands on a tile: a held arrow key
-// starts the leader's next step; otherwise a new use press activates the
-// NPC in front of the leader.
+// player is not suspended, no vehicle is boarding, flying up or down or
+// being left, and the leader stands on a tile: a held arrow key starts the
+// leader's next step; otherwise a new use press activates the NPC in front
+// of the leader (not while riding: the use key is the vehicle's).
 void party_control(MapGame& game, const NpcHooks& hooks);
-// The party's movement step with the map's layers bound.
-void move_party_step(MapGame& game, const NpcHooks& hooks);
+// The party's movement step with the map's layers bound, carried by the
+// ridden vehicle; arrivals check the doors and count encounter steps.
+void move_party_step(MapGame& game, Clock& clock, const NpcHooks& hooks);
 // The party's death: without a death script the screen fades to red.
 void death_check(MapGame& game, Clock& clock);
 // The frame just drawn is shown; the fade-in that a new map asked for

@@ -1,8 +1,9 @@
 // One whole map-mode frame, headless on virtual time, beside the floor of
 // copying four pages in the same run: a map as large as the screen with
 // overhead tiles (three layers), four heroes in the caterpillar and 300
-// NPCs on the screen, drawn and shown at zoom 2; and the same frame with a
-// fully shown textbox and its choice box over it.
+// NPCs on the screen, drawn and shown at zoom 2; the same frame with a
+// fully shown textbox and its choice box over it, and with the party flying
+// on a vehicle (NPC 0) over its shadow.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,8 +16,10 @@
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
 #include "gamekit/textbox.hpp"
+#include "gamekit/vehicles.hpp"
 #include "map/map_entry.hpp"
 #include "map/map_mode.hpp"
+#include "map/vehicles.hpp"
 #include "platform/backend/video_backend.hpp"
 #include "platform/clock.hpp"
 #include "ratio.hpp"
@@ -33,7 +36,10 @@ struct MapScene {
     vn::Game& game = *owned;
     vn::VirtualClock clock;
 
-    explicit MapScene(bool walking, bool textbox = false) {
+    // What the frame has besides the map, the party and the NPCs.
+    enum class Extra { nothing, textbox, riding };
+
+    explicit MapScene(bool walking, Extra extra = Extra::nothing) {
         gamekit::Kit kit = gamekit::map_mode_kit(7, 5);
         std::vector<gamekit::Hero> heroes(4);
         for (int h = 0; h < 4; ++h) {
@@ -44,6 +50,9 @@ struct MapScene {
         }
         kit.add_game(".dt0", gamekit::hero_lump(heroes));
         kit.gen(101) |= 1 << 1;  // the caterpillar
+        gamekit::Vehicle flying;
+        flying.elevation = 10;
+        kit.add_game(".veh", gamekit::vehicle_lump({flying}));
 
         gamekit::MapDefinition m;
         m.tiles = gamekit::Grid(16, 10);
@@ -81,9 +90,16 @@ struct MapScene {
         vn::prepare_map(game);
         game.movement.forced_arrival = true;
         vn::step_party(game, clock);
-        if (textbox) {
+        if (extra == Extra::textbox) {
             vn::load_textbox(game, 1, vn::TextboxHooks{});
             for (int f = 0; f < vn::kBoxRevealFrames; ++f) vn::map_mode_frame(game, clock);
+        }
+        if (extra == Extra::riding) {
+            // The leader boards NPC 0 where it stands and flies up.
+            game.movement.trail[0].x = game.map.npcs.instances[0].x;
+            game.movement.trail[0].y = game.map.npcs.instances[0].y;
+            vn::board_vehicle(game, 0, 0);
+            for (int i = 0; i < 10; ++i) vn::map_mode_frame(game, clock);
         }
     }
     ~MapScene() { gamekit::remove_tree(dir); }
@@ -113,13 +129,22 @@ BENCHMARK(BM_map_mode_frame_npcs_walking);
 
 // A fully shown textbox with its choice box over the standing NPCs.
 void BM_map_mode_frame_textbox(benchmark::State& state) {
-    MapScene s(false, true);
+    MapScene s(false, MapScene::Extra::textbox);
     run_frames(state, s);
 }
 BENCHMARK(BM_map_mode_frame_textbox);
 
+// A flying vehicle ridden: the vehicle step, the party hidden, the vehicle
+// drawn raised over its shadow.
+void BM_map_mode_frame_riding(benchmark::State& state) {
+    MapScene s(false, MapScene::Extra::riding);
+    run_frames(state, s);
+}
+BENCHMARK(BM_map_mode_frame_riding);
+
 const bool registered = (vnbench::register_ratio("BM_map_mode_frame", "BM_copy_four_pages", 20),
                          vnbench::register_ratio("BM_map_mode_frame_textbox", "BM_copy_four_pages", 20),
-                         vnbench::register_ratio("BM_map_mode_frame_npcs_walking", "BM_copy_four_pages", 0), true);
+                         vnbench::register_ratio("BM_map_mode_frame_npcs_walking", "BM_copy_four_pages", 0),
+                         vnbench::register_ratio("BM_map_mode_frame_riding", "BM_copy_four_pages", 20), true);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "game/game_hooks.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/textbox.hpp"
@@ -365,4 +366,23 @@ TEST(Vehicles, AForcedDismountEndsRidingAtOnce) {
     f.calls.clear();
     force_dismount(f.game);
     EXPECT_TRUE(f.calls.empty());
+}
+
+TEST(Vehicles, RidingAFlyingVehicleAllocatesNothing) {
+    gamekit::Vehicle v = ground_vehicle();
+    v.elevation = 10;
+    gamekit::MapDefinition m = vehicle_map(kEdgeWrap);
+    gamekit::NpcDefinition walker;
+    walker.movement = 1;
+    m.definitions.push_back(walker);
+    for (int i = 0; i < 40; ++i) m.npcs.push_back({i % 16, 8 + i / 16 % 2, 1, 2, 0});
+    VehicleFixture f(v, m);
+    f.board();
+    f.keys->press(kScanRight);
+    f.frames(2);
+    vntest::start_counting_allocations();
+    f.frames(30);
+    EXPECT_EQ(vntest::stop_counting_allocations(), 0u);
+    EXPECT_TRUE(riding(f.game.vehicle));
+    EXPECT_EQ(f.height(), 10);
 }

@@ -1,9 +1,10 @@
 // The demo game played by the built player, headless, from one fixed input
 // script: the title screen, a walk through Willowby picking up a coin, the
 // crate pushed one tile, the chest opened, the town gate open, the streets
-// scrolling under the walking leader, the water moving, and the bog that
-// hurts the party until it falls and the title screen returns. On the way
-// Bree asks to come along, and is told not yet. Every
+// scrolling under the walking leader, the water moving, the gate leading
+// out to the meadows and back, and the bog that hurts the party until it
+// falls and the title screen returns. On the way Bree asks to come along,
+// and is told not yet. Every
 // expected picture is computed from what the demo was made of (its
 // walkabouts, palettes, tiles, maps and textboxes) and the rules of the
 // screen, so a check says what the game must show, not what some earlier
@@ -122,6 +123,7 @@ struct DemoPictures {
     std::vector<gamekit::Palette16> palettes = demo::walkabout_palettes();
     std::vector<gamekit::Pixels> tiles = demo::tileset_tiles();
     gamekit::MapDefinition town = demo::demo_maps()[demo::kTownMap];
+    gamekit::MapDefinition field = demo::demo_maps()[demo::kFieldMap];
 
     // Frame `frame` of walkabout set `set` drawn at screen (x, y): every
     // pixel that is not see-through has its palette colour.
@@ -148,6 +150,7 @@ struct DemoPictures {
         return true;
     }
     int town_tile(int x, int y) const { return town.tiles.at(x, y); }
+    int field_tile(int x, int y) const { return field.tiles.at(x, y); }
 };
 
 // Every pixel of the program font's glyphs of `text`, with the first
@@ -208,6 +211,11 @@ Route make_route(int hp) {
     s.at(s.now() + r.step_shot_frames, "shot step.bmp").walk("down", 2).wait(2);        // (15, 15)
     for (int i = 0; i < r.water_shots; ++i) s.shot("water" + std::to_string(i));
     s.walk("down", 7).shot("gate");                      // (15, 22), the gate below
+    // Through the gate to the meadows (a fade out and in), a step down the
+    // road and back onto the gate, home onto the town's gateway and a step
+    // up into the town.
+    s.walk("down", 1).wait(2).shot("meadows");
+    s.walk("down", 1).walk("up", 1).wait(2).walk("up", 1).shot("home");  // (15, 22)
     s.walk("up", 3).walk("right", 12).walk("down", 2);  // (27, 21), two steps onto the bog
     // Back and forth on the bog until one more step would fell the leader.
     r.bog_arrivals = (hp + demo::kBogDamage - 1) / demo::kBogDamage - 1;
@@ -358,6 +366,27 @@ TEST_F(DemoGame, BreeAsksToComeAlongAndTheDownKeyChoosesNotYet) {
     EXPECT_TRUE(choice_at(asks, 1, 7));
     EXPECT_TRUE(choice_at(not_yet, 0, 7));
     EXPECT_TRUE(choice_at(not_yet, 1, 14));
+}
+
+TEST_F(DemoGame, TheTownGateLeadsToTheMeadowsAndBack) {
+    // On the meadows' gate (10, 5): the world wraps, so the camera is
+    // centred on the leader; the road runs down from the gate.
+    Shot meadows = shot("meadows");
+    ASSERT_TRUE(meadows.ok);
+    const Camera field_cam{demo::kFieldGateX * kTile - 150, demo::kFieldGateY * kTile - 90};
+    EXPECT_TRUE(demo_.facing_at(meadows, 150, 90, demo::kAsh, 2));
+    for (int y = demo::kFieldGateY + 1; y <= demo::kFieldGateY + 3; ++y)
+        EXPECT_TRUE(demo_.tile_at(meadows, demo::kFieldGateX * kTile - field_cam.x, y * kTile - field_cam.y,
+                                  demo_.field_tile(demo::kFieldGateX, y)))
+            << y;
+
+    // Back through the gate and one step up into the town.
+    Shot home = shot("home");
+    ASSERT_TRUE(home.ok);
+    const Camera cam = town_camera_at_tile(demo::kGateX, demo::kGateY - 1);
+    const int x = demo::kGateX * kTile - cam.x, y = (demo::kGateY - 1) * kTile - cam.y;
+    EXPECT_TRUE(demo_.facing_at(home, x, y, demo::kAsh, 0));
+    EXPECT_TRUE(demo_.tile_at(home, x, y - kTile, demo_.town_tile(demo::kGateX, demo::kGateY - 2)));
 }
 
 TEST_F(DemoGame, TheStreetScrollsUnderTheWalkingLeaderAndTheWaterMoves) {

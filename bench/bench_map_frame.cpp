@@ -1,7 +1,9 @@
 // One whole map-mode frame, headless on virtual time, beside the floor of
 // copying four pages in the same run: a map as large as the screen with
 // overhead tiles (three layers), four heroes in the caterpillar and 300
-// NPCs on the screen, drawn and shown at zoom 2.
+// NPCs on the screen, drawn and shown at zoom 2; the same frame with a
+// fully shown textbox and its choice box over it, and with the party flying
+// on a vehicle (NPC 0) over its shadow.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,11 +15,15 @@
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
+#include "gamekit/textbox.hpp"
+#include "gamekit/vehicles.hpp"
 #include "map/map_entry.hpp"
 #include "map/map_mode.hpp"
+#include "map/vehicles.hpp"
 #include "platform/backend/video_backend.hpp"
 #include "platform/clock.hpp"
 #include "ratio.hpp"
+#include "script/textbox.hpp"
 #include "game/game_data.hpp"
 #include "game/game_run.hpp"
 
@@ -30,7 +36,10 @@ struct MapScene {
     vn::Game& game = *owned;
     vn::VirtualClock clock;
 
-    explicit MapScene(bool walking) {
+    // What the frame has besides the map, the party and the NPCs.
+    enum class Extra { nothing, textbox, riding };
+
+    explicit MapScene(bool walking, Extra extra = Extra::nothing) {
         gamekit::Kit kit = gamekit::map_mode_kit(7, 5);
         std::vector<gamekit::Hero> heroes(4);
         for (int h = 0; h < 4; ++h) {
@@ -41,6 +50,9 @@ struct MapScene {
         }
         kit.add_game(".dt0", gamekit::hero_lump(heroes));
         kit.gen(101) |= 1 << 1;  // the caterpillar
+        gamekit::Vehicle flying;
+        flying.elevation = 10;
+        kit.add_game(".veh", gamekit::vehicle_lump({flying}));
 
         gamekit::MapDefinition m;
         m.tiles = gamekit::Grid(16, 10);
@@ -60,6 +72,13 @@ struct MapScene {
         }
         for (int i = 0; i < 300; ++i) m.npcs.push_back({i % 16, (i / 16) % 10, i % 36, i % 4, 0});
         gamekit::add_maps(kit, {m});
+        gamekit::Textbox box;
+        for (int i = 0; i < 8; ++i)
+            box.lines[static_cast<std::size_t>(i)] = "Line " + std::to_string(i) + " of a box as long as it may be.";
+        box.show_choices = true;
+        box.choices = {"Of course", "Not today"};
+        kit.add_game(".say", gamekit::textbox_lump({gamekit::Textbox{}, box}));
+        kit.gen(39) = 1;
         kit.write_directory(dir);
 
         game.files = vn::GameFiles{dir + "/quest.rpg", dir, "quest", dir + "/quest"};
@@ -70,7 +89,18 @@ struct MapScene {
         for (int h = 0; h < 4; ++h) vn::add_hero(game.party, game.files.prefix, h + 1, h);
         vn::prepare_map(game);
         game.movement.forced_arrival = true;
-        vn::step_party(game);
+        vn::step_party(game, clock);
+        if (extra == Extra::textbox) {
+            vn::load_textbox(game, 1, vn::TextboxHooks{});
+            for (int f = 0; f < vn::kBoxRevealFrames; ++f) vn::map_mode_frame(game, clock);
+        }
+        if (extra == Extra::riding) {
+            // The leader boards NPC 0 where it stands and flies up.
+            game.movement.trail[0].x = game.map.npcs.instances[0].x;
+            game.movement.trail[0].y = game.map.npcs.instances[0].y;
+            vn::board_vehicle(game, 0, 0);
+            for (int i = 0; i < 10; ++i) vn::map_mode_frame(game, clock);
+        }
     }
     ~MapScene() { gamekit::remove_tree(dir); }
 };
@@ -97,7 +127,24 @@ void BM_map_mode_frame_npcs_walking(benchmark::State& state) {
 }
 BENCHMARK(BM_map_mode_frame_npcs_walking);
 
+// A fully shown textbox with its choice box over the standing NPCs.
+void BM_map_mode_frame_textbox(benchmark::State& state) {
+    MapScene s(false, MapScene::Extra::textbox);
+    run_frames(state, s);
+}
+BENCHMARK(BM_map_mode_frame_textbox);
+
+// A flying vehicle ridden: the vehicle step, the party hidden, the vehicle
+// drawn raised over its shadow.
+void BM_map_mode_frame_riding(benchmark::State& state) {
+    MapScene s(false, MapScene::Extra::riding);
+    run_frames(state, s);
+}
+BENCHMARK(BM_map_mode_frame_riding);
+
 const bool registered = (vnbench::register_ratio("BM_map_mode_frame", "BM_copy_four_pages", 20),
-                         vnbench::register_ratio("BM_map_mode_frame_npcs_walking", "BM_copy_four_pages", 0), true);
+                         vnbench::register_ratio("BM_map_mode_frame_textbox", "BM_copy_four_pages", 20),
+                         vnbench::register_ratio("BM_map_mode_frame_npcs_walking", "BM_copy_four_pages", 0),
+                         vnbench::register_ratio("BM_map_mode_frame_riding", "BM_copy_four_pages", 20), true);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "demo/music.hpp"
 #include "demo/scripts.hpp"
 #include "demo/sprites.hpp"
+#include "demo/textboxes.hpp"
 #include "demo/tiles.hpp"
 #include "demo/title.hpp"
 #include "gamekit/audio.hpp"
@@ -104,11 +105,13 @@ gamekit::Kit demo_kit() {
 
     kit.add_game(".dt0", gamekit::hero_lump(demo_heroes()));
     kit.add_game(".itm", gamekit::item_lump(items()));
+    kit.add_game(".say", gamekit::textbox_lump(demo_textboxes()));
     kit.add_game(".tmn", gamekit::tag_names_lump({
                              {kTagHasKey, "Has the old key"},
                              {kTagHasCoin, "Has a silver coin"},
                              {kTagChestOpened, "Chest opened"},
                              {kTagCoinTaken, "Coin picked up"},
+                             {kTagBreeJoined, "Bree joined"},
                          }));
 
     constexpr int kSongRecord = 32;
@@ -125,6 +128,7 @@ gamekit::Kit demo_kit() {
     kit.gen(2) = kTitleSong + 1;
     kit.gen(30) = kWalkaboutCount - 1;
     kit.gen(35) = kHeroCount - 1;
+    kit.gen(39) = kBoxCount - 1;  // the last textbox
     kit.gen(96) = kStartGold;
     kit.gen(101) = 1 << 1;  // the whole party walks in a line behind the leader
     kit.gen(102) = kStartX;

@@ -16,6 +16,8 @@ constexpr const char* kDescription = "A small town, a crate and a key";
 
 // The general data words the demo sets.
 constexpr int kHeroCount = 4;
+// Hero definitions, in the order of demo_heroes().
+constexpr int kHeroBree = 1;
 constexpr int kStartGold = 20;
 
 // The heroes, Ash first (he starts the game alone).

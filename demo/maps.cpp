@@ -7,6 +7,7 @@
 #include "demo/art.hpp"
 #include "demo/scripts.hpp"
 #include "demo/sprites.hpp"
+#include "demo/textboxes.hpp"
 #include "demo/tiles.hpp"
 
 namespace demo {
@@ -280,12 +281,17 @@ gamekit::MapDefinition town() {
 
     std::vector<NpcDefinition> defs(kTownNpcCount);
     defs[kNpcBree] = npc(kBree, 0, 2);
+    defs[kNpcBree].textbox = kBoxBree;
+    defs[kNpcBree].appear_tag1 = -kTagBreeJoined;
     defs[kNpcCorin] = npc(kCorin, 1, 2);
     defs[kNpcDara] = npc(kDara, 2, 2);
     defs[kNpcGuard] = npc(kGuard, 2, 2);
     defs[kNpcElder] = npc(kElder, 0, 2);
+    defs[kNpcElder].textbox = kBoxElderWelcome;
+    defs[kNpcElder].facing = 1;  // and back to the street when done
     defs[kNpcBaker] = npc(kBaker, 1, 1);
     defs[kNpcBaker].item = kApple + 1;  // an apple for everyone who asks
+    defs[kNpcBaker].textbox = kBoxBaker;
     defs[kNpcBaker].script = kBakerScript;
     defs[kNpcChild] = npc(kChild, 3, 4);
     defs[kNpcCat] = npc(kCat, 7, 4);

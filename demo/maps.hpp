@@ -31,6 +31,7 @@ enum Item : int { kWoodSword = 0, kOldKey, kSilverCoin, kApple, kItemCount };
 // Tags of the game.
 constexpr int kTagHasKey = 2;        // the party carries the old key
 constexpr int kTagHasCoin = 3;
+constexpr int kTagBreeJoined = 4;    // Bree said yes: she is in the party, no longer in town
 constexpr int kChestUse = 1;         // one-time use numbers (tag 1000 + n)
 constexpr int kCoinUse = 2;
 constexpr int kTagChestOpened = 1000 + kChestUse;

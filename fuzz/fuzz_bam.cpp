@@ -1,5 +1,7 @@
 // BAM songs of arbitrary bytes: the conversion ends, and either logs its
-// failure or writes a well-formed MIDI file (checked here event by event).
+// failure or writes a well-formed MIDI file (checked here event by event),
+// which the song check lets through exactly when it holds an event and
+// lasts beyond tick 0.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_files.hpp"
 #include "platform/bam.hpp"
 
 namespace {
@@ -27,19 +30,25 @@ std::vector<uint8_t> read_all(const std::string& path) {
 
 // Header, track length equal to the rest of the file, deltas of at most four
 // bytes, only note on/off and program change events with 7-bit data, and the
-// end-of-track event last.
-bool well_formed(const std::vector<uint8_t>& m, std::size_t max_track) {
+// end-of-track event last. Counts the events before the end and the ticks
+// to it.
+bool well_formed(const std::vector<uint8_t>& m, std::size_t max_track, long& events, uint64_t& ticks) {
     static const uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 37, 'M', 'T', 'r', 'k'};
     if (m.size() < 26 || std::memcmp(m.data(), header, sizeof header) != 0) return false;
     uint32_t length = (uint32_t{m[18]} << 24) | (m[19] << 16) | (m[20] << 8) | m[21];
     if (length != m.size() - 22 || length > max_track) return false;
     std::size_t pos = 22;
+    events = 0;
+    ticks = 0;
     while (pos < m.size()) {
         int groups = 0;
+        uint32_t delta = 0;
         while (true) {
             if (pos >= m.size() || ++groups > 4) return false;
+            delta = (delta << 7) | (m[pos] & 0x7F);
             if (!(m[pos++] & 0x80)) break;
         }
+        ticks += delta;
         if (pos >= m.size()) return false;
         uint8_t status = m[pos];
         if (status == 0xFF) return m.size() - pos == 3 && m[pos + 1] == 0x2F && m[pos + 2] == 0;
@@ -49,6 +58,7 @@ bool well_formed(const std::vector<uint8_t>& m, std::size_t max_track) {
         for (std::size_t i = 1; i < size; ++i)
             if (m[pos + i] & 0x80) return false;
         pos += size;
+        ++events;
     }
     return false;
 }
@@ -80,7 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool written = vn::convert_bam(in, out, limits);
     bool is_bam = size >= 4 && std::memcmp(data, "CBMF", 4) == 0;
     if (written != is_bam) std::abort();
-    if (written && !well_formed(read_all(out), limits.track_bytes)) std::abort();
+    if (written) {
+        std::vector<uint8_t> midi = read_all(out);
+        long events = 0;
+        uint64_t ticks = 0;
+        if (!well_formed(midi, limits.track_bytes, events, ticks)) std::abort();
+        if (vn::playable_midi(midi) != (events > 0 && ticks > 0)) std::abort();
+    }
     std::remove(in.c_str());
     std::remove(out.c_str());
     std::remove((g_dir + "/g_debug.txt").c_str());

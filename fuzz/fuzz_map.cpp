@@ -1,7 +1,7 @@
-// Every map lump of arbitrary bytes: the input starts with ten 16-bit
-// lengths (0xFFFF leaves that lump out) for "t", "p", "e", "l", "n", "d",
-// ".map", ".mn", ".dox" and ".tap", followed by their bytes in that order.
-// The map is loaded and then walked: party, NPCs, activation, camera.
+// Every map lump of arbitrary bytes, with the vehicles and formation sets:
+// the input is a map pack (map_pack.hpp). The map is loaded and then
+// walked: party, NPCs, activation (boarding vehicles), the vehicle's
+// steps and keys, doors with their doorlinks, encounters, camera.
 #include <unistd.h>
 
 #include <array>
@@ -12,10 +12,15 @@
 #include <string>
 
 #include "game/game.hpp"
+#include "game/game_hooks.hpp"
 #include "map_pack.hpp"
+#include "map/doors.hpp"
+#include "map/encounters.hpp"
 #include "map/map_data.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
+#include "map/vehicles.hpp"
+#include "platform/clock.hpp"
 #include "world/party.hpp"
 #include "platform/error_screen.hpp"
 
@@ -26,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mappack::PackGame owned = mappack::map_pack_game(ws);
     vn::Game& game = *owned.game;
     const int map = 5;
+    game.map_mode.entry.current_map = map;
     vn::MapState& m = game.map;
     vn::load_map_general(game.files, map, m);
     vn::load_map_name(game.files, map, m);
@@ -41,7 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vn::NpcHooks hooks;
     bool textbox = false;
     hooks.textbox_open = [&] { return textbox; };
-    hooks.load_textbox = [&](int) { textbox = true; };
+    hooks.load_textbox = [&](int) { return textbox = true; };
+    hooks.board_vehicle = [&](int vehicle, int instance) { vn::board_vehicle(game, vehicle, instance); };
+    vn::VirtualClock clock;
+    vn::PartyHooks party_hooks;
+    party_hooks.check_doors = [&] { vn::check_doors(game, clock); };
+    party_hooks.count_encounter_step = [&] { vn::count_encounter_step(game); };
+    vn::connect_map_hooks(game, clock);
+    game.hooks.run_battle = [](int formation) { return formation & 1; };
 
     vn::PartyMovement& party = game.movement;
     party.trail[0] = {m.npcs.instances[0].x, m.npcs.instances[0].y + 20, m.general[17], 0};
@@ -56,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.party.hero_stats[static_cast<size_t>(slot)][vn::kCurrent][vn::kStatHp] = 50;
         game.party.hero_stats[static_cast<size_t>(slot)][vn::kMaximum][vn::kStatHp] = 50;
     }
+    // Map word 18 also picks a vehicle record to board NPC 0 as from the start.
+    vn::board_vehicle(game, m.general[18] & 7, 0);
     vn::Rng rng(size);
     for (int frame = 0; frame < 60; ++frame) {
         vn::HeroStep& lead = party.heroes[0];
@@ -67,10 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (d == 2) lead.y_go = -20;
             if (d == 3) lead.x_go = 20;
         }
-        vn::move_party(game, vn::Riding{}, frame % 7 == 6, vn::PartyHooks{}, hooks);
-        vn::move_npcs(game, vn::Riding{}, rng, hooks);
+        game.input.controls[vn::kControlUse] = frame % 3 == 0 ? 2 : 0;
+        game.input.controls[vn::kControlCancel] = frame % 11 == 0 ? 2 : 0;
+        vn::vehicle_frame_step(game);
+        vn::move_party(game, vn::riding_of(game.vehicle), frame % 7 == 6, party_hooks, hooks);
+        vn::move_npcs(game, vn::riding_of(game.vehicle), rng, hooks);
+        vn::check_random_encounter(game);
+        if (frame % 13 == 0) vn::force_door(game, clock, frame % 3);
+        if (frame % 17 == 0) vn::force_dismount(game);
         if (frame % 5 == 0) {
-            vn::activate_npc(game, vn::kActivateByUseKey, -1, vn::Riding{}, hooks);
+            vn::activate_npc(game, vn::kActivateByUseKey, -1, vn::riding_of(game.vehicle), hooks);
             vn::release_talking_npc(m);
             textbox = false;
             vn::refresh_npc_visibility(m, game.tags);

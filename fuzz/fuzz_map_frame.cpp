@@ -1,10 +1,11 @@
 // Map mode drawn from arbitrary map lumps: the input is a map pack as the
-// map target reads it (ten 16-bit lengths, 0xFFFF leaving that lump out,
-// for "t", "p", "e", "l", "n", "d", ".map", ".mn", ".dox" and ".tap", then
-// their bytes), for map 5. The map is prepared as a new game enters it and
-// map-mode frames are drawn and shown with the use key held, then the map
-// screen is opened. Words 17-19 of the map record, which map mode does not
-// use, choose the suspend bits, the options and a backdrop.
+// map target reads it (map_pack.hpp), for map 5 with the vehicles and
+// formation sets. The map is prepared as a new game enters it, NPC 0 is
+// boarded as a vehicle, and map-mode frames are drawn and shown with the
+// use key held (doors, vehicle steps, encounters fought through a battle
+// hook), then the map screen is opened. Words 17-19 of the map record,
+// which map mode does not use, choose the suspend bits, the options, a
+// backdrop and the vehicle record.
 #include <unistd.h>
 
 #include <array>
@@ -16,10 +17,12 @@
 
 #include "game/map_loop.hpp"
 #include "game/game.hpp"
+#include "game/game_hooks.hpp"
 #include "map_pack.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
 #include "map/map_mode.hpp"
+#include "map/vehicles.hpp"
 #include "platform/backend/input_backend.hpp"
 #include "platform/backend/video_backend.hpp"
 #include "platform/clock.hpp"
@@ -73,7 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     party.trail[0] = {m.npcs.instances[0].x, m.npcs.instances[0].y + 20, m.general[19] >> 1, 0};
     vn::gather_trail(party);
     party.forced_arrival = true;
-    vn::step_party(game);
+    vn::step_party(game, clock);
+    vn::connect_map_hooks(game, clock);
+    game.hooks.run_battle = [](int formation) { return formation & 1; };
+    game.encounters.step_counter = 0;
+    vn::board_vehicle(game, (m.general[19] >> 3) & 7, 0);
     for (int frame = 0; frame < 12 && vn::map_mode_frame(game, clock); ++frame) {
     }
     vn::show_map_screen(game, clock, party.trail[0].x, party.trail[0].y, m.tile_animation);

@@ -1,7 +1,8 @@
 #pragma once
-// A map pack: the input of the map fuzz targets. Ten 16-bit lengths (0xFFFF
-// leaves that lump out) for "t", "p", "e", "l", "n", "d", ".map", ".mn",
-// ".dox" and ".tap" of map 5, followed by their bytes in that order.
+// A map pack: the input of the map fuzz targets. Twelve 16-bit lengths
+// (0xFFFF leaves that lump out) for "t", "p", "e", "l", "n", "d", ".map",
+// ".mn", ".dox" and ".tap" of map 5, the vehicles ".veh" and the formation
+// sets ".efs", followed by their bytes in that order.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +15,14 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "game/game_data.hpp"
 #include "platform/error_screen.hpp"
 
 namespace mappack {
 
-inline const std::array<std::string, 10> kLumps = {"game.t05", "game.p05", "game.e05", "game.l05", "game.n05",
-                                                   "game.d05", "game.map", "game.mn",  "game.dox", "game.tap"};
+inline const std::array<std::string, 12> kLumps = {"game.t05", "game.p05", "game.e05", "game.l05",
+                                                   "game.n05", "game.d05", "game.map", "game.mn",
+                                                   "game.dox", "game.tap", "game.veh", "game.efs"};
 
 // Writes the lumps of a pack into the workspace; lumps left out are deleted.
 inline void write_map_pack(const std::string& workspace, const uint8_t* data, size_t size) {
@@ -56,7 +59,8 @@ inline const std::string& fuzz_workspace(const std::string& target) {
     return ws.dir;
 }
 
-// A fresh game whose files are the pack's lumps in the workspace.
+// A fresh game whose files are the pack's lumps in the workspace, its
+// encounter frequencies read from them.
 struct PackGame {
     std::unique_ptr<vn::Platform> platform = std::make_unique<vn::Platform>();
     std::unique_ptr<vn::Game> game = std::make_unique<vn::Game>(*platform);
@@ -66,6 +70,7 @@ inline PackGame map_pack_game(const std::string& workspace) {
     PackGame pack;
     pack.game->files = {"", workspace, "game", workspace + "/game"};
     pack.game->gen[vn::kGenVersion] = 6;
+    vn::load_encounter_frequencies(pack.game->files.prefix, pack.game->encounter_frequency);
     return pack;
 }
 

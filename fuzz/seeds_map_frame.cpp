@@ -1,7 +1,9 @@
 // Seeds of the map-frame target: map packs for map 5 with overhead tiles,
 // animated ranges and their patterns, NPCs of every definition and beyond,
-// each edge mode, and damaged sizes.
+// each edge mode, doors, vehicles and encounter zones, and damaged sizes.
+#include "gamekit/formations.hpp"
 #include "gamekit/map.hpp"
+#include "gamekit/vehicles.hpp"
 #include "map_pack.hpp"
 #include "seeds.hpp"
 
@@ -75,6 +77,7 @@ Seeds map_frame_seeds() {
         k.speed = d % 6;
         k.activation = d % 3;
         k.item = d % 4;
+        k.vehicle = d % 5;
         kinds.push_back(k);
     }
     // Every definition, then ids past the last one, scattered over the map.
@@ -91,9 +94,37 @@ Seeds map_frame_seeds() {
     Bytes huge = {0xFD, 0, 0, 0, 0, 8, 0, 0xFF, 0x7F, 0xFF, 0x7F, 1, 1};
     Bytes zero = {0xFD, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 1, 1};
     Bytes negative = {0xFD, 0, 0, 0, 0, 8, 0, 0xF6, 0xFF, 0x05, 0x00, 1, 1};
+
+    // Flying vehicles that walk off ahead or step off, one that shows the
+    // leader, one that passes walls; links from every door back to map 5.
+    std::vector<gamekit::Vehicle> vehicles(4);
+    vehicles[0].elevation = 12;
+    vehicles[0].options = gamekit::kDismountForward | gamekit::kDismountAhead | gamekit::kUsesDoors;
+    vehicles[0].use_action = 0;
+    vehicles[1].elevation = 5;
+    vehicles[1].options = gamekit::kDismountForward | gamekit::kShowsLeader | gamekit::kNoShadow;
+    vehicles[1].use_action = 0;
+    vehicles[2].options = gamekit::kPassesWalls | gamekit::kShowsParty;
+    vehicles[2].speed = 10;
+    vehicles[3].elevation = 2000;
+    vehicles[3].encounters = 2;
+    Bytes veh = gamekit::vehicle_lump(vehicles);
+    Bytes efs = gamekit::formation_sets({{160, {2, 3}}, {30, {gamekit::kEmptySlot, 6}}});
+    std::vector<gamekit::Doorlink> links;
+    for (int d = 0; d < 6; ++d) links.push_back({d, (d + 1) % 6, 5, d == 3 ? 1 : 0, 0});
+    Bytes dl = gamekit::doorlinks_lump(links);
+    std::vector<int> door_words(300, 0);
+    for (int d = 0; d < 6; ++d) {
+        door_words[static_cast<std::size_t>(d)] = (d * 7) % 24;
+        door_words[static_cast<std::size_t>(100 + d)] = (d * 3) % 15 + 1;
+        door_words[static_cast<std::size_t>(200 + d)] = 1;
+    }
+    Bytes dox = record5(door_words, 600);
     return {
-        {"crop_npcs_first.bin", pack({t, p, e, l, n, {}, map_record(0, 0, 0, 0, 2, 0), name, {}, tap})},
-        {"wrap_heroes_first.bin", pack({t, p, e, l, n, {}, map_record(1, 0, 1, 0, 2, 4), name, {}, tap})},
+        {"crop_npcs_first.bin", pack({t, p, e, l, n, dl, map_record(0, 0, 0, 0, 2, 0), name, dox, tap, veh, efs})},
+        {"wrap_heroes_first.bin",
+         pack({t, p, e, l, n, dl, map_record(1, 0, 1, 0, 2, 4 | (1 << 3)), name, dox, tap, veh, efs})},
+        {"flying_high.bin", pack({t, p, e, l, n, dl, map_record(1, 0, 0, 0, 2, 3 << 3), name, dox, tap, veh, efs})},
         {"outside_tile_no_overhead.bin",
          pack({t, p, e, l, n, {}, map_record(2, 170, 0, 256, 0, 6), name_record("long", 200), {}, tap})},
         {"backdrop.bin", pack({t, p, e, l, n, {}, map_record(0, 0, 0, 0, 0, 1), name, {}, tap})},

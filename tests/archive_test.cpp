@@ -1,14 +1,17 @@
 #include "core/archive.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 
 #include "alloc_count.hpp"
 #include "gamekit/archives.hpp"
+#include "run_util.hpp"
 #include "test_util.hpp"
 
 using namespace vn;
@@ -111,8 +114,8 @@ TEST(Archive, ALumpNamedAgainReplacesTheEarlierOne) {
 TEST(Archive, EmptyOrMissingArchiveExtractsNothingSilently) {
     Unlump u;
     EXPECT_TRUE(u.run({}).empty());
-    unlump_archive(u.dir.file("missing.rpg"), "", u.out);
-    unlump_archive(u.out, "", u.out);  // a directory is not an archive
+    EXPECT_FALSE(unlump_archive(u.dir.file("missing.rpg"), "", u.out));
+    EXPECT_FALSE(unlump_archive(u.out, "", u.out));  // a directory is not an archive
     EXPECT_TRUE(entries(u.out).empty());
     EXPECT_FALSE(fs::exists(u.dir.file("g_debug.txt")));
 }
@@ -148,7 +151,9 @@ TEST(Archive, FailuresLogTheirLineAndKeepWhatWasExtracted) {
         {"dot dot", gamekit::archive_bytes({{"..", text_bytes("x")}}), true, {"unsafe lump name .."}, first},
         {"empty name", concat({lump_header("", 1), Bytes{1}}), true, {"unsafe lump name "}, first},
         {"control character", gamekit::archive_bytes({{"B\tC.TXT", text_bytes("x")}}), true,
-         {"unsafe lump name b\tc.txt"}, first},
+         {"unsafe lump name b\\x09c.txt"}, first},
+        {"terminal codes, a line break and high bytes", gamekit::archive_bytes({{"B\x1b[2J\n\xC9\x7f.TXT", text_bytes("x")}}),
+         true, {"unsafe lump name b\\x1b[2j\\x0a\\xc9\\x7f.txt"}, first},
         {"size beyond the archive", concat({lump_header("BIG.BIN", 1000), Bytes(10, 2)}), true,
          {"corrupt lump size1000 exceeds source size" + length_with(22)}, first},
         {"size with the top bit", concat({lump_header("NEG.BIN", 0x80000010u), Bytes(16, 4)}), true,
@@ -177,9 +182,53 @@ TEST(Archive, AFileThatCannotBeCreatedStopsExtraction) {
         {{"A.TXT", text_bytes("a")}, {"B.TXT", text_bytes("b")}, {"C.TXT", text_bytes("c")}});
     EXPECT_EQ(u.run(archive), (std::set<std::string>{"a.txt", "b.txt"}));
     EXPECT_TRUE(vntest::debug_lines().empty());
+    UnpackFailure failure = unlump_archive(u.archive, "", u.out);
+    EXPECT_EQ(failure.file, u.out + "b.txt");
+    EXPECT_EQ(failure.error, EISDIR);
     // Nor does a missing destination directory get anything written.
-    unlump_archive(u.archive, "", u.dir.file("nowhere") + "/");
+    failure = unlump_archive(u.archive, "", u.dir.file("nowhere") + "/");
     EXPECT_FALSE(fs::exists(u.dir.file("nowhere")));
+    EXPECT_EQ(failure.file, u.dir.file("nowhere") + "/a.txt");
+    EXPECT_EQ(failure.error, ENOENT);
+}
+
+TEST(Archive, AFailedWriteStopsExtractionAndNamesTheLump) {
+    // Files may grow to a limit only, as on a disk that fills up: the lump
+    // that does not fit is named with the cause, and the reading stops
+    // there (while a lump is copied beside the reading, the lumps after it
+    // may already be out). A big lump is copied beside the reading, a small
+    // one straight from the read-ahead, a single one by the reading.
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        std::vector<std::pair<std::string, Bytes>> lumps;
+        std::string pattern;
+        std::string failed;
+        bool beside;
+    };
+    const Bytes big(300000, 5);
+    const std::vector<Case> cases = {
+        {"copied beside the reading", 100000, {{"A.TXT", text_bytes("a")}, {"BIG.TIL", big}, {"Z.TXT", text_bytes("z")}},
+         "", "big.til", true},
+        {"the one lump asked for", 100000, {{"A.TXT", text_bytes("a")}, {"BIG.TIL", big}}, "big.til", "big.til", false},
+        {"from the read-ahead", 500, {{"A.TXT", text_bytes("a")}, {"B.TXT", Bytes(600, 2)}, {"Z.TXT", text_bytes("z")}},
+         "", "b.txt", false},
+    };
+    for (const Case& c : cases) {
+        Unlump u;
+        u.write(gamekit::archive_bytes(c.lumps));
+        vntest::Ended r = vntest::run_in_child([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{c.limit, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(102);
+            UnpackFailure failure = unlump_archive(u.archive, c.pattern, u.out);
+            std::printf("%s %d\n", failure.file.c_str(), failure.error);
+        });
+        EXPECT_EQ(r.out, u.out + c.failed + " " + std::to_string(EFBIG) + "\n") << c.what;
+        if (!c.beside) {
+            EXPECT_FALSE(fs::exists(u.out + "z.txt")) << c.what;
+        }
+    }
 }
 
 TEST(Archive, NeverWritesThroughALinkInTheDestination) {

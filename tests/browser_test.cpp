@@ -10,6 +10,7 @@
 #include "platform/program_exit.hpp"
 #include "video_helpers.hpp"
 #include "platform/records.hpp"
+#include "platform/scan_codes.hpp"
 #include "gamekit/browse.hpp"
 #include "gamekit/gamekit.hpp"
 #include "test_util.hpp"
@@ -18,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vn::Browser;
-
-constexpr int kEsc = 1, kEnter = 28, kCtrl = 29, kH = 35, kB = 48, kUp = 72, kPageUp = 73, kEnd = 79, kDown = 80,
-              kPageDown = 81, kHome = 71;
 
 // A test tree: tree/ holds the listed directory "list" with scratch space
 // beside it.
@@ -60,9 +58,9 @@ std::vector<std::string> listed(const Browser& b) {
 vn::BrowserTick tick(Browser& b, std::initializer_list<int> pressed, bool ctrl = false) {
     std::map<int, int> values;
     for (int k : pressed) values[k] = 3;
-    if (ctrl) values[kCtrl] = 1;
+    if (ctrl) values[vn::kScanCtrl] = 1;
     vn::BrowserKeys keys{[&](int s) { return values.count(s) ? values[s] : 0; },
-                         [](int s) { return s == kB ? 'b' : s == 2 ? '1' : '\0'; }};
+                         [](int s) { return s == vn::kScanB ? 'b' : s == vn::kScan1 ? '1' : '\0'; }};
     return vn::browser_tick(b, keys, nullptr);
 }
 
@@ -104,7 +102,7 @@ TEST(Browser, GameDirectoryIsListedOnceByItsLongName) {
     EXPECT_EQ(game.path, "quest.rpgdir");
     EXPECT_FALSE(vn::file_exists(t.scratch + "browse.txt"));
 
-    vn::BrowserTick chosen = tick(b, {kEnter});
+    vn::BrowserTick chosen = tick(b, {vn::kScanEnter});
     EXPECT_EQ(chosen.outcome, vn::BrowserTick::kChosen);
     EXPECT_EQ(chosen.path, t.list + "quest.rpgdir");
 }
@@ -134,18 +132,18 @@ TEST(Browser, TypingJumpsToTheNextNameWithThatLetter) {
     Browser b = t.open();
     ASSERT_EQ(listed(b), (std::vector<std::string>{"3:apple.rpg", "3:bingo", "3:Bravo"}));
     int apple = b.cursor;
-    tick(b, {kB});
+    tick(b, {vn::kScanB});
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].display, "bingo");
-    tick(b, {kB});
+    tick(b, {vn::kScanB});
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].display, "Bravo");
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].description, "an archive");
-    tick(b, {kB});
+    tick(b, {vn::kScanB});
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].display, "bingo");
     // No name starts with "1"; with Ctrl held nothing is typed.
-    tick(b, {2});
+    tick(b, {vn::kScan1});
     EXPECT_EQ(b.entries[static_cast<std::size_t>(b.cursor)].display, "bingo");
     b.cursor = apple;
-    tick(b, {kB}, true);
+    tick(b, {vn::kScanB}, true);
     EXPECT_EQ(b.cursor, apple);
 }
 
@@ -155,24 +153,24 @@ TEST(Browser, MovingWrapsAndPages) {
     Browser b = t.open();
     int last = b.last;
     b.cursor = last;
-    tick(b, {kDown});
+    tick(b, {vn::kScanDown});
     EXPECT_EQ(b.cursor, 0);
     EXPECT_EQ(b.top, 0);
-    tick(b, {kUp});
+    tick(b, {vn::kScanUp});
     EXPECT_EQ(b.cursor, last);
     EXPECT_EQ(b.top, last - vn::kBrowserRows);
-    tick(b, {kHome});
+    tick(b, {vn::kScanHome});
     EXPECT_EQ(b.cursor, 0);
-    tick(b, {kEnd});
-    tick(b, {kPageUp});
+    tick(b, {vn::kScanEnd});
+    tick(b, {vn::kScanPageUp});
     EXPECT_EQ(b.cursor, last - 16);
     EXPECT_EQ(b.top, last - 16);
-    tick(b, {kPageDown});
+    tick(b, {vn::kScanPageDown});
     EXPECT_EQ(b.cursor, last);
-    tick(b, {kPageDown});
+    tick(b, {vn::kScanPageDown});
     EXPECT_EQ(b.cursor, last);
-    tick(b, {kHome});
-    tick(b, {kPageUp});
+    tick(b, {vn::kScanHome});
+    tick(b, {vn::kScanPageUp});
     EXPECT_EQ(b.cursor, 0);
     EXPECT_EQ(b.info, "Root");
 }
@@ -184,20 +182,20 @@ TEST(Browser, ChoosingPathEntriesAndSubdirectories) {
     int list_entry = b.cursor;  // no game: the current directory itself
     EXPECT_EQ(b.entries[static_cast<std::size_t>(list_entry)].path, "list/");
     ++b.cursor;  // subdirectory a
-    tick(b, {kEnter});
+    tick(b, {vn::kScanEnter});
     EXPECT_EQ(b.current, t.list + "a/");
     b.cursor = b.last;  // subdirectory b
-    tick(b, {kEnter});
+    tick(b, {vn::kScanEnter});
     EXPECT_EQ(b.current, t.list + "a/b/");
     // Two levels up.
     b.cursor = list_entry;
-    tick(b, {kEnter});
+    tick(b, {vn::kScanEnter});
     EXPECT_EQ(b.current, t.list);
     b.cursor = 0;
-    tick(b, {kEnter});
+    tick(b, {vn::kScanEnter});
     EXPECT_EQ(b.current, "/");
     EXPECT_EQ(b.last, b.cursor + static_cast<int>(listed(b).size()));
-    EXPECT_EQ(tick(b, {kEsc}).outcome, vn::BrowserTick::kCancel);
+    EXPECT_EQ(tick(b, {vn::kScanEsc}).outcome, vn::BrowserTick::kCancel);
 }
 
 TEST(Browser, CtrlHShowsHiddenEntriesAndARebuildDrawsProgress) {
@@ -208,7 +206,7 @@ TEST(Browser, CtrlHShowsHiddenEntriesAndARebuildDrawsProgress) {
     Browser b = t.open();
     EXPECT_EQ(listed(b), (std::vector<std::string>{"2:open"}));
     std::vector<int> steps;
-    std::map<int, int> values{{kCtrl, 1}, {kH, 3}};
+    std::map<int, int> values{{vn::kScanCtrl, 1}, {vn::kScanH, 3}};
     vn::BrowserKeys keys{[&](int s) { return values.count(s) ? values[s] : 0; }, nullptr};
     vn::browser_tick(b, keys, [&](int p) { steps.push_back(p); });
     EXPECT_EQ(listed(b), (std::vector<std::string>{"2:.secret", "2:open", "3:.hidden.rpg"}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -92,15 +93,28 @@ TEST(Controls, NumLockBlocksControlsButNotF12OrAltEnter) {
     EXPECT_TRUE(f.window->mode.fullscreen);
     EXPECT_TRUE(file_exists(f.dir.file("quest0.bmp")));
     // Alt+Enter switches once while both are held; F12 only when new.
+    // Num Lock held on still blocks the held keys.
     for (int i = 0; i < 3; ++i) f.frame();
     EXPECT_FALSE(f.game.video.options.windowed);
     EXPECT_FALSE(file_exists(f.dir.file("quest1.bmp")));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.control(i), 0) << i;
     // Num Lock up: the held keys are controls again.
     f.keys->release(kScanNumLock);
     f.frame();
     EXPECT_EQ(f.control(kControlUp), 1);
     EXPECT_EQ(f.control(kControlUse), 1);
     EXPECT_EQ(f.control(kControlCancel), 1);
+    // Tapped and up again before the frame, it still blocks them.
+    f.keys->press(kScanNumLock);
+    ASSERT_NE(f.game.input.lock, nullptr);
+    {
+        std::lock_guard<std::mutex> hold(*f.game.input.lock);
+        poll_input(f.game.input);  // a poll between two frames sees it down
+    }
+    f.keys->release(kScanNumLock);
+    f.frame();
+    ASSERT_EQ(key_value(f.game.input, kScanNumLock), 2);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.control(i), 0) << i;
 }
 
 TEST(Controls, EmergencyQuitAndTheCloseButtonLeaveTheProgram) {
@@ -202,6 +216,36 @@ TEST(Controls, JoystickDirectionsAndButtons) {
             got.push_back(f.control(c.control));
         }
         EXPECT_EQ(got, c.want);
+    }
+}
+
+// The default thresholds lie a third of the way from the centre to each
+// side, as 150 and 650 do on a 0-800 scale centred on 400: below -62.5 is
+// up or left, above 62.5 down or right.
+TEST(Controls, DefaultThresholdsLeaveACentredStickAlone) {
+    struct Case {
+        const char* what;
+        int x, y;
+        std::array<int, 4> want;  // up, down, left, right on the first frame
+    };
+    const Case cases[] = {
+        {"centred", 0, 0, {0, 0, 0, 0}},
+        {"just inside every threshold", 62, -62, {0, 0, 0, 0}},
+        {"just inside the others", -62, 62, {0, 0, 0, 0}},
+        {"up", 0, -63, {3, 0, 0, 0}},
+        {"down", 0, 63, {0, 3, 0, 0}},
+        {"left", -63, 0, {0, 0, 3, 0}},
+        {"right", 63, 0, {0, 0, 0, 3}},
+        {"pushed all the way up and right", 100, -100, {3, 0, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsFixture f;
+        f.keys->joy_present[0] = true;
+        f.keys->joy[0] = {c.x, c.y, 0};
+        f.game.input.joystick_present[0] = 1;
+        f.frame();
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(f.control(kControlUp + d), c.want[static_cast<std::size_t>(d)]) << d;
     }
 }
 

@@ -1,11 +1,14 @@
 // The demo game played by the built player, headless, from one fixed input
 // script: the title screen, a walk through Willowby picking up a coin, the
 // crate pushed one tile, the chest opened, the town gate open, the streets
-// scrolling under the walking leader, the water moving, and the bog that
-// hurts the party until it falls and the title screen returns. Every
+// scrolling under the walking leader, the water moving, the gate leading
+// out to the meadows and back, and the bog that hurts the party until it
+// falls and the title screen returns. On the way Bree asks to come along,
+// and is told not yet. Every
 // expected picture is computed from what the demo was made of (its
-// walkabouts, palettes, tiles and maps) and the rules of the screen, so a
-// check says what the game must show, not what some earlier run showed.
+// walkabouts, palettes, tiles, maps and textboxes) and the rules of the
+// screen, so a check says what the game must show, not what some earlier
+// run showed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include "demo/demo_game.hpp"
 #include "demo/maps.hpp"
 #include "demo/sprites.hpp"
+#include "demo/textboxes.hpp"
 #include "demo/tiles.hpp"
 #include "demo/title.hpp"
 #include "gamekit/gamekit.hpp"
@@ -119,6 +123,7 @@ struct DemoPictures {
     std::vector<gamekit::Palette16> palettes = demo::walkabout_palettes();
     std::vector<gamekit::Pixels> tiles = demo::tileset_tiles();
     gamekit::MapDefinition town = demo::demo_maps()[demo::kTownMap];
+    gamekit::MapDefinition field = demo::demo_maps()[demo::kFieldMap];
 
     // Frame `frame` of walkabout set `set` drawn at screen (x, y): every
     // pixel that is not see-through has its palette colour.
@@ -145,7 +150,22 @@ struct DemoPictures {
         return true;
     }
     int town_tile(int x, int y) const { return town.tiles.at(x, y); }
+    int field_tile(int x, int y) const { return field.tiles.at(x, y); }
 };
+
+// Every pixel of the program font's glyphs of `text`, with the first
+// glyph's top-left corner at (x, y), has colour `colour`.
+bool text_at(const Shot& shot, const std::string& text, int x, int y, int colour) {
+    const vn::Font& font = vn::builtin_font();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (int col = 0; col < 8; ++col) {
+            const int c = static_cast<unsigned char>(text[i]);
+            const int bits = (font[static_cast<std::size_t>(4 * c + col / 2)] >> (8 * (col % 2))) & 0xFF;
+            for (int row = 0; row < 8; ++row)
+                if (bits >> row & 1 && shot.at(x + static_cast<int>(i) * 8 + col, y + row) != colour) return false;
+        }
+    return true;
+}
 
 // The town's camera while the leader stands at map pixel (x, y): centred on
 // the leader, stopped at the map's edges.
@@ -182,10 +202,20 @@ Route make_route(int hp) {
     s.walk("right", 1).walk("up", 1).walk("right", 1).nudge("right").shot("at_chest");
     s.tap("enter").wait(2).shot("opened");
     s.walk("left", 1).walk("down", 1).walk("left", 5).walk("down", 1).walk("left", 5);  // back to (15, 10)
+    // Bree stands at (13, 10): her box appears a line a frame, the down key
+    // chooses "Not yet", and the use key closes it.
+    s.walk("left", 1).tap("enter").wait(8).shot("bree_asks");
+    s.tap("down").shot("bree_not_yet").tap("enter").wait(1);
+    s.walk("right", 1);  // (15, 10)
     s.walk("down", 3);                                                                 // (15, 13)
     s.at(s.now() + r.step_shot_frames, "shot step.bmp").walk("down", 2).wait(2);        // (15, 15)
     for (int i = 0; i < r.water_shots; ++i) s.shot("water" + std::to_string(i));
     s.walk("down", 7).shot("gate");                      // (15, 22), the gate below
+    // Through the gate to the meadows (a fade out and in), a step down the
+    // road and back onto the gate, home onto the town's gateway and a step
+    // up into the town.
+    s.walk("down", 1).wait(2).shot("meadows");
+    s.walk("down", 1).walk("up", 1).wait(2).walk("up", 1).shot("home");  // (15, 22)
     s.walk("up", 3).walk("right", 12).walk("down", 2);  // (27, 21), two steps onto the bog
     // Back and forth on the bog until one more step would fell the leader.
     r.bog_arrivals = (hp + demo::kBogDamage - 1) / demo::kBogDamage - 1;
@@ -314,6 +344,49 @@ TEST_F(DemoGame, TheCrateMovesOneTileAndTheChestOpensTheGate) {
     EXPECT_TRUE(demo_.facing_at(gate, gx, gy - kTile, demo::kAsh, 2));
     EXPECT_TRUE(demo_.tile_at(gate, gx, gy, demo::kGateway));
     EXPECT_FALSE(demo_.walkabout_at(gate, gx, gy, demo::kGate, 4));
+}
+
+TEST_F(DemoGame, BreeAsksToComeAlongAndTheDownKeyChoosesNotYet) {
+    Shot asks = shot("bree_asks"), not_yet = shot("bree_not_yet");
+    ASSERT_TRUE(asks.ok && not_yet.ok);
+    const gamekit::Textbox box = demo::demo_textboxes().at(demo::kBoxBree);
+    // The box at the top of the screen: its top edge at y 4 in the edge
+    // colour of box style 1 (blue shade 12), its lines from (7, 8) on, each
+    // outlined, so the glyphs lie one pixel right and down, in white.
+    for (int x : {4, 100, 315}) EXPECT_EQ(asks.at(x, 4), demo::shade(demo::kBlue, 12)) << x;
+    EXPECT_TRUE(text_at(asks, box.lines[0], 8, 9, demo::kWhite));
+    EXPECT_TRUE(text_at(asks, box.lines[1], 8, 19, demo::kWhite));
+    // The choices centred on x 160 at y 102 and 112: the chosen one in
+    // interface colour 3 (14), the other in colour 1 (7).
+    auto choice_at = [&](const Shot& s, int i, int colour) {
+        const std::string& text = box.choices[static_cast<std::size_t>(i)];
+        return text_at(s, text, vn::centre_text_x(text, 160) + 1, 103 + 10 * i, colour);
+    };
+    EXPECT_TRUE(choice_at(asks, 0, 14));
+    EXPECT_TRUE(choice_at(asks, 1, 7));
+    EXPECT_TRUE(choice_at(not_yet, 0, 7));
+    EXPECT_TRUE(choice_at(not_yet, 1, 14));
+}
+
+TEST_F(DemoGame, TheTownGateLeadsToTheMeadowsAndBack) {
+    // On the meadows' gate (10, 5): the world wraps, so the camera is
+    // centred on the leader; the road runs down from the gate.
+    Shot meadows = shot("meadows");
+    ASSERT_TRUE(meadows.ok);
+    const Camera field_cam{demo::kFieldGateX * kTile - 150, demo::kFieldGateY * kTile - 90};
+    EXPECT_TRUE(demo_.facing_at(meadows, 150, 90, demo::kAsh, 2));
+    for (int y = demo::kFieldGateY + 1; y <= demo::kFieldGateY + 3; ++y)
+        EXPECT_TRUE(demo_.tile_at(meadows, demo::kFieldGateX * kTile - field_cam.x, y * kTile - field_cam.y,
+                                  demo_.field_tile(demo::kFieldGateX, y)))
+            << y;
+
+    // Back through the gate and one step up into the town.
+    Shot home = shot("home");
+    ASSERT_TRUE(home.ok);
+    const Camera cam = town_camera_at_tile(demo::kGateX, demo::kGateY - 1);
+    const int x = demo::kGateX * kTile - cam.x, y = (demo::kGateY - 1) * kTile - cam.y;
+    EXPECT_TRUE(demo_.facing_at(home, x, y, demo::kAsh, 0));
+    EXPECT_TRUE(demo_.tile_at(home, x, y - kTile, demo_.town_tile(demo::kGateX, demo::kGateY - 2)));
 }
 
 TEST_F(DemoGame, TheStreetScrollsUnderTheWalkingLeaderAndTheWaterMoves) {

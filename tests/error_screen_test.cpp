@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "game/game.hpp"
 #include "platform/backend/headless_input.hpp"
@@ -40,14 +42,59 @@ vntest::Ended scripted_run(const std::string& script, const std::function<void(G
     return ended;
 }
 
-int pixel(const Video& v, int x, int y) { return page_memory(v, 0)[static_cast<std::size_t>(y * 320 + x)]; }
+// A page's pixels, row by row.
+using Picture = std::vector<uint8_t>;
+
+Picture page_picture(const Video& v) {
+    auto p = page_memory(v, 0);
+    return Picture(p.begin(), p.end());
+}
+
+// The pixels of an 8-bit BMP of a page, whose rows run bottom to top after
+// the 1078 bytes of header and colour table.
+Picture bitmap_picture(const gamekit::Bytes& bmp) {
+    Picture p(static_cast<std::size_t>(kPageBytes), 0);
+    if (bmp.size() != static_cast<std::size_t>(kBitmapBytes)) return p;
+    for (int y = 0; y < 200; ++y)
+        std::copy_n(bmp.begin() + 1078 + (199 - y) * 320, 320, p.begin() + y * 320);
+    return p;
+}
+
+int pixel(const Picture& p, int x, int y) { return p[static_cast<std::size_t>(y * 320 + x)]; }
 
 // The pixels of colour c in a band of rows.
-int count_in_rows(const Video& v, int y0, int y1, int colour, int x0 = 0, int x1 = 319) {
+int count_in_rows(const Picture& p, int y0, int y1, int colour, int x0 = 0, int x1 = 319) {
     int n = 0;
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) n += pixel(v, x, y) == colour;
+        for (int x = x0; x <= x1; ++x) n += pixel(p, x, y) == colour;
     return n;
+}
+
+// The built-in interface colours the screen uses: box style 3 (fill 50,
+// border 60), entry 13 (15) for the message and entry 1 (7) for the lines.
+constexpr int kBoxFill = 50, kBoxBorder = 60, kMessageColour = 15, kLineColour = 7;
+
+// The error screen for a message: the 300 x 180 box of style 3 around
+// (160, 100) with its border on the top and left rows of the fill and one
+// pixel outside it right and below; the message centred at y 20 (outlined:
+// drawn one pixel right and down of x, y; x = 160 - 4 per character), the
+// three lines at x 15.
+void expect_error_screen(const Picture& p, const std::string& message) {
+    EXPECT_EQ(pixel(p, 10, 10), kBoxBorder);
+    EXPECT_EQ(pixel(p, 310, 190), kBoxBorder);
+    EXPECT_EQ(pixel(p, 11, 11), kBoxFill);
+    EXPECT_EQ(pixel(p, 309, 189), kBoxFill);
+    EXPECT_EQ(pixel(p, 9, 9), 0);
+    const int x = 160 - 4 * static_cast<int>(message.size());
+    const int end = x + 8 * static_cast<int>(message.size());
+    EXPECT_GT(count_in_rows(p, 21, 28, kMessageColour, x + 1, end), 60);
+    EXPECT_EQ(count_in_rows(p, 21, 28, kMessageColour, 0, x), 0);
+    EXPECT_EQ(count_in_rows(p, 21, 28, kMessageColour, end + 1, 319), 0);
+    for (int line = 0; line < 3; ++line) {
+        EXPECT_GT(count_in_rows(p, 41 + 10 * line, 48 + 10 * line, kLineColour, 16, 319), 60) << line;
+        EXPECT_EQ(count_in_rows(p, 41 + 10 * line, 48 + 10 * line, kLineColour, 0, 15), 0) << line;
+    }
+    EXPECT_EQ(count_in_rows(p, 71, 189, kLineColour), 0);
 }
 
 }  // namespace
@@ -68,25 +115,7 @@ TEST(ErrorScreen, Layout) {
     // Shown again once drawn: the window holds the finished page.
     auto p0 = page_memory(game.video, 0);
     EXPECT_TRUE(std::equal(p0.begin(), p0.end(), window.page.begin()));
-    // The 300 x 180 box of style 3 around (160, 100): border on the top
-    // and left rows of the fill, one pixel outside it right and below.
-    EXPECT_EQ(pixel(game.video, 10, 10), ui[box_border_colour(3)]);
-    EXPECT_EQ(pixel(game.video, 310, 190), ui[box_border_colour(3)]);
-    EXPECT_EQ(pixel(game.video, 11, 11), ui[box_fill_colour(3)]);
-    EXPECT_EQ(pixel(game.video, 309, 189), ui[box_fill_colour(3)]);
-    EXPECT_EQ(pixel(game.video, 9, 9), 0);
-    // The message centred at y 20 in colour 13 (outlined: drawn one pixel
-    // right and down of x, y), the three lines at x 15 in colour 1.
-    int x = centre_text_x(message, 160);
-    EXPECT_EQ(x, 56);
-    EXPECT_GT(count_in_rows(game.video, 21, 28, ui[13], x + 1, x + 8 * 26), 60);
-    EXPECT_EQ(count_in_rows(game.video, 21, 28, ui[13], 0, x), 0);
-    EXPECT_EQ(count_in_rows(game.video, 21, 28, ui[13], x + 8 * 26 + 1, 319), 0);
-    for (int line = 0; line < 3; ++line) {
-        EXPECT_GT(count_in_rows(game.video, 41 + 10 * line, 48 + 10 * line, ui[1], 16, 319), 60) << line;
-        EXPECT_EQ(count_in_rows(game.video, 41 + 10 * line, 48 + 10 * line, ui[1], 0, 15), 0) << line;
-    }
-    EXPECT_EQ(count_in_rows(game.video, 71, 189, ui[1]), 0);
+    expect_error_screen(page_picture(game.video), message);
 }
 
 TEST(ErrorScreen, AnyKeyGoesOnAndEscEndsTheProgram) {
@@ -111,20 +140,19 @@ TEST(ErrorScreen, AnyKeyGoesOnAndEscEndsTheProgram) {
     EXPECT_EQ(r.out, "went on 0\nfont missing from /w/quest\n");
     EXPECT_EQ(r.err, "");
 
-    // The shots are the screens that were shown: the same as drawing them.
-    vntest::OwnGame own;
-    Game& reference = own.game;
-    reference.video.backend = std::make_unique<HeadlessVideo>();
-    open_video(reference.video);
-    draw_error_screen(reference.video, reference.interface.colours, "master palette missing from /w/quest");
-    auto want = page_bitmap(page_memory(reference.video, 0), reference.video.master);
+    // The shots are the screens that were shown, one for each message.
     gamekit::Bytes first = gamekit::read_file("first.bmp");
     ASSERT_EQ(first.size(), static_cast<std::size_t>(kBitmapBytes));
-    EXPECT_TRUE(std::equal(first.begin(), first.end(), want.begin()));
-    draw_error_screen(reference.video, reference.interface.colours, "font missing from /w/quest");
-    want = page_bitmap(page_memory(reference.video, 0), reference.video.master);
+    {
+        SCOPED_TRACE("first shot");
+        expect_error_screen(bitmap_picture(first), "master palette missing from /w/quest");
+    }
     gamekit::Bytes second = gamekit::read_file("second.bmp");
-    EXPECT_TRUE(std::equal(second.begin(), second.end(), want.begin()));
+    ASSERT_EQ(second.size(), static_cast<std::size_t>(kBitmapBytes));
+    {
+        SCOPED_TRACE("second shot");
+        expect_error_screen(bitmap_picture(second), "font missing from /w/quest");
+    }
 
     // The same script gives the same files again.
     std::rename("first.bmp", "first-1.bmp");

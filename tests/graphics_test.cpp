@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "gamekit/graphics.hpp"
 #include "platform/graphics.hpp"
@@ -99,6 +102,28 @@ TEST(Rectangles, FuzzyRectChecksFromTheBottomRow) {
     }, vn::fuzzy_rect, kSmallClip);
 }
 
+// Rows of any width keep the check that counts from the bottom row: in row
+// `row` of h the columns k with k mod 2 = (h - row) mod 2 are filled.
+TEST(Rectangles, FuzzyRectWideRowsKeepTheirChecks) {
+    struct Case {
+        int x, width, height, drawn_width;
+    };
+    for (const Case& c : std::vector<Case>{{3, 37, 3, 37}, {0, 320, 2, 320}, {1, 318, 5, 318}, {260, 100, 3, 60}}) {
+        Video video;
+        vn::fill_rect(video, 0, 0, 320, 200, 9, 0);
+        vn::fuzzy_rect(video, c.x, 10, c.width, c.height, 4, 0);
+        int wrong = 0;
+        for (int y = 8; y < 12 + c.height; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const int row = y - 10, k = x - c.x;
+                const bool inside = row >= 0 && row < c.height && k >= 0 && k < c.drawn_width;
+                const int want = inside && k % 2 == (c.height - row) % 2 ? 4 : 9;
+                wrong += vn::read_pixel(video, x, y, 0) != want;
+            }
+        EXPECT_EQ(wrong, 0) << c.x << " " << c.width << " x " << c.height;
+    }
+}
+
 TEST(Rectangles, BoxOutline) {
     check_rects({
         {3, 3, 5, 4, {"..............", "..............", "..............", "...11111......", "...1...1......",
@@ -132,11 +157,16 @@ TEST(Boxes, BorderOnTopAndLeftOfTheFillAndOutsideOnTheRightAndBottom) {
 }
 
 TEST(Boxes, StylesOutsideTheTableReadAsColourZero) {
-    Video video;
-    vn::fill_rect(video, 0, 0, 10, 10, 9, 0);
-    vn::draw_box(video, vntest::kDefaultUi, 5, 5, 4, 4, 16, 0);
-    EXPECT_EQ(vn::read_pixel(video, 5, 5, 0), 0);
-    vn::draw_box(video, vntest::kDefaultUi, 5, 5, 4, 4, -9, 0);
+    // Style 16 would read entries 48 and 49, style -9 entries -2 and -1.
+    for (int style : {16, -9}) {
+        Video video;
+        vn::fill_rect(video, 0, 0, 10, 10, 9, 0);
+        vn::draw_box(video, vntest::kDefaultUi, 5, 5, 4, 4, style, 0);
+        EXPECT_EQ(vntest::region(video, 0, 0, 0, 10, 10),
+                  (Rows{"9999999999", "9999999999", "9999999999", "999.....99", "999.....99", "999.....99",
+                        "999.....99", "999.....99", "9999999999", "9999999999"}))
+            << style;
+    }
 }
 
 // ---- sprites ----
@@ -628,7 +658,7 @@ TEST(Screenshots, ExactLayoutFromTheMasterPaletteEvenWhileFaded) {
     EXPECT_EQ(vn::save_screenshot(video, dir.file("quest.rpg"), 1), dir.file("quest1.bmp"));
     // the harness writes the visible page the same way
     vn::show_page(video, 1);
-    ASSERT_TRUE(vn::write_shown_page(video, dir.file("shot.bmp")));
+    ASSERT_EQ(vn::write_shown_page(video, dir.file("shot.bmp")), 0);
     EXPECT_EQ(gamekit::read_file(dir.file("shot.bmp")), b);
 }
 
@@ -639,6 +669,27 @@ TEST(Screenshots, NumbersRunOutAtNineHundredNinetyNine) {
     EXPECT_EQ(vn::save_screenshot(video, dir.file("q.rpg"), 0), dir.file("q999.bmp"));
     EXPECT_EQ(gamekit::read_file(dir.file("q999.bmp")).size(), 65078u);
     EXPECT_EQ(gamekit::read_file(dir.file("q998.bmp")).size(), 0u);
+}
+
+TEST(Screenshots, ALinkInTheWayIsSkippedNotFollowed) {
+    // A link at a screenshot's name, dangling or not, takes that number:
+    // nothing is written where it points.
+    vntest::TempDir dir;
+    gamekit::write_file(dir.file("kept.txt"), {7});
+    ASSERT_EQ(symlink(dir.file("made.bmp").c_str(), dir.file("quest0.bmp").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("kept.txt").c_str(), dir.file("quest1.bmp").c_str()), 0);
+    Video video;
+    vntest::open_headless(video);
+    EXPECT_EQ(vn::save_screenshot(video, dir.file("quest.rpg"), 0), dir.file("quest2.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("made.bmp"))));
+    EXPECT_EQ(gamekit::read_file(dir.file("kept.txt")), gamekit::Bytes{7});
+    EXPECT_EQ(gamekit::read_file(dir.file("quest2.bmp")).size(), 65078u);
+
+    // The harness's shot replaces a link at its path with the picture.
+    EXPECT_EQ(vn::write_shown_page(video, dir.file("quest1.bmp")), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("quest1.bmp")));
+    EXPECT_EQ(gamekit::read_file(dir.file("quest1.bmp")).size(), 65078u);
+    EXPECT_EQ(gamekit::read_file(dir.file("kept.txt")), gamekit::Bytes{7});
 }
 
 TEST(Screenshots, UnderTheDataDirectoryWhenTheGameDirectoryIsNotWritable) {

@@ -42,9 +42,14 @@ TEST(InputScript, EventsBySnapshot) {
         std::string path;
     };
     const std::vector<Want> want = {
-        {2, ScriptEvent::kDown, 57, ""},  {3, ScriptEvent::kUp, 57, ""},   {32, ScriptEvent::kDown, 77, ""},
-        {38, ScriptEvent::kUp, 77, ""},   {38, ScriptEvent::kDown, 1, ""}, {40, ScriptEvent::kShot, 0, "/tmp/after walk.bmp"},
-        {40, ScriptEvent::kClose, 0, ""}, {41, ScriptEvent::kDown, 127, ""},
+        {2, ScriptEvent::kDown, kScanSpace, ""},
+        {3, ScriptEvent::kUp, kScanSpace, ""},
+        {32, ScriptEvent::kDown, kScanRight, ""},
+        {38, ScriptEvent::kUp, kScanRight, ""},
+        {38, ScriptEvent::kDown, kScanEsc, ""},
+        {40, ScriptEvent::kShot, 0, "/tmp/after walk.bmp"},
+        {40, ScriptEvent::kClose, 0, ""},
+        {41, ScriptEvent::kDown, 127, ""},
     };
     ASSERT_EQ(s.events.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -56,20 +61,36 @@ TEST(InputScript, EventsBySnapshot) {
     }
 }
 
+// Every key name of input scripts and its PC scan code.
 TEST(InputScript, KeyNames) {
-    const std::pair<const char*, int> names[] = {
-        {"esc", 1},        {"1", 2},          {"9", 10},        {"0", 11},        {"minus", 12},   {"equals", 13},
-        {"backspace", 14}, {"tab", 15},       {"q", 16},        {"p", 25},        {"lbracket", 26}, {"rbracket", 27},
-        {"enter", 28},     {"ctrl", 29},      {"a", 30},        {"l", 38},        {"semicolon", 39}, {"apostrophe", 40},
-        {"grave", 41},     {"lshift", 42},    {"backslash", 43}, {"z", 44},       {"m", 50},       {"comma", 51},
-        {"period", 52},    {"slash", 53},     {"rshift", 54},   {"kpmultiply", 55}, {"alt", 56},   {"space", 57},
-        {"capslock", 58},  {"f1", 59},        {"f10", 68},      {"numlock", 69},  {"scrolllock", 70}, {"home", 71},
-        {"up", 72},        {"pgup", 73},      {"kpminus", 74},  {"left", 75},     {"kp5", 76},     {"right", 77},
-        {"kpplus", 78},    {"end", 79},       {"down", 80},     {"pgdn", 81},     {"insert", 82},  {"delete", 83},
-        {"f11", 87},       {"f12", 88},       {"10", 10},       {"127", 127},     {"05", 5},       {"F12", 88},
-        {"128", 0},        {"00", 0},         {"f13", 0},       {"", 0},
+    std::vector<std::pair<std::string, int>> names = {
+        {"esc", 1},         {"0", 11},          {"minus", 12},      {"equals", 13},      {"backspace", 14},
+        {"tab", 15},        {"lbracket", 26},   {"rbracket", 27},   {"enter", 28},       {"ctrl", 29},
+        {"semicolon", 39},  {"apostrophe", 40}, {"grave", 41},      {"lshift", 42},      {"backslash", 43},
+        {"comma", 51},      {"period", 52},     {"slash", 53},      {"rshift", 54},      {"kpmultiply", 55},
+        {"alt", 56},        {"space", 57},      {"capslock", 58},   {"numlock", 69},     {"scrolllock", 70},
+        {"home", 71},       {"up", 72},         {"pgup", 73},       {"kpminus", 74},     {"left", 75},
+        {"kp5", 76},        {"right", 77},      {"kpplus", 78},     {"end", 79},         {"down", 80},
+        {"pgdn", 81},       {"insert", 82},     {"delete", 83},     {"f11", 87},         {"f12", 88},
     };
+    // The rows of the keyboard run in scan-code order.
+    auto row = [&](const std::string& keys, int first) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            names.push_back({std::string(1, keys[i]), first + static_cast<int>(i)});
+    };
+    row("123456789", 2);
+    row("qwertyuiop", 16);
+    row("asdfghjkl", 30);
+    row("zxcvbnm", 44);
+    for (int f = 1; f <= 10; ++f) names.push_back({"f" + std::to_string(f), 58 + f});
+    ASSERT_EQ(names.size(), 85u);
     for (const auto& [name, code] : names) EXPECT_EQ(script_key_code(name), code) << name;
+
+    // Numbers, and names in any case.
+    const std::pair<const char*, int> others[] = {
+        {"10", 10}, {"127", 127}, {"05", 5}, {"F12", 88}, {"Esc", 1}, {"128", 0}, {"00", 0}, {"f13", 0}, {"", 0},
+    };
+    for (const auto& [name, code] : others) EXPECT_EQ(script_key_code(name), code) << name;
 }
 
 TEST(InputScript, MalformedLinesNameFileAndLine) {
@@ -129,7 +150,7 @@ TEST(ScriptInput, KeysShotsAndTheFinalClose) {
         update_keys(in);
         if (!shots.empty() && shots.back().first == -1) shots.back().first = n;
         EXPECT_EQ(key_value(in, kScanA), want[n][0]) << n;
-        EXPECT_EQ(key_value(in, kScanA + 18), want[n][1]) << n;  // b
+        EXPECT_EQ(key_value(in, kScanB), want[n][1]) << n;
         EXPECT_EQ(key_value(in, kWindowCloseKey), want[n][2]) << n;
     }
     ASSERT_EQ(shots.size(), 1u);

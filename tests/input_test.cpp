@@ -134,7 +134,7 @@ TEST(TextEntry, TypesOneCharacterPerStep) {
         std::string after;
     };
     const Case cases[] = {
-        {"a letter", "Bo", {kScanA + 2}, {}, 8, "Bod"},
+        {"a letter", "Bo", {kScanD}, {}, 8, "Bod"},
         {"shift and the apostrophe give a double quote", "", {kScanApostrophe}, {kScanLeftShift}, 8, "\""},
         {"right shift works too", "", {kScan1}, {kScanRightShift}, 8, "!"},
         {"space", "A", {kScanSpace}, {}, 8, "A "},
@@ -164,7 +164,7 @@ TEST(TextEntry, TypesOneCharacterPerStep) {
 
 TEST(TextEntry, CharacterTable) {
     EXPECT_EQ(key_character(kScan1, false), '1');
-    EXPECT_EQ(key_character(kScan1 + 1, true), '@');
+    EXPECT_EQ(key_character(kScan2, true), '@');
     EXPECT_EQ(key_character(kScan0, false), '0');
     EXPECT_EQ(key_character(kScanEquals, true), '+');
     EXPECT_EQ(key_character(kScanRightBracket, true), '}');
@@ -172,22 +172,25 @@ TEST(TextEntry, CharacterTable) {
     EXPECT_EQ(key_character(kScanSlash, true), '?');
     EXPECT_EQ(key_character(kScanTab, false), 0);
     EXPECT_EQ(key_character(kScanSpace, false), 0);
-    EXPECT_EQ(key_character(42, false), 0);
+    EXPECT_EQ(key_character(kScanLeftShift, false), 0);
     EXPECT_EQ(key_character(-1, false), 0);
     EXPECT_EQ(key_character(200, true), 0);
 }
 
 TEST(Controls, DefaultKeys) {
     Input in;
-    const std::array<int32_t, kControlKeyCount> want = {72, 80, 75, 77, 57, 28, 29, 1, 56, 1, 15, 36, 51};
+    const std::array<int32_t, kControlKeyCount> want = {kScanUp,  kScanDown, kScanLeft, kScanRight, kScanSpace,
+                                                         kScanEnter, kScanCtrl, kScanEsc, kScanAlt, kScanEsc,
+                                                         kScanTab, kScanJ,    kScanComma};
     in.control_keys.fill(0);
     in.joystick.fill(0);
     load_default_controls(in);
     EXPECT_EQ(in.control_keys, want);
-    EXPECT_EQ(in.joystick[kJoyUpThreshold], 150);
-    EXPECT_EQ(in.joystick[kJoyDownThreshold], 650);
-    EXPECT_EQ(in.joystick[kJoyLeftThreshold], 150);
-    EXPECT_EQ(in.joystick[kJoyRightThreshold], 650);
+    // 150 and 650 of a 0-800 scale centred on 400, on the -100..100 one.
+    EXPECT_EQ(in.joystick[kJoyUpThreshold], -62);
+    EXPECT_EQ(in.joystick[kJoyDownThreshold], 62);
+    EXPECT_EQ(in.joystick[kJoyLeftThreshold], -62);
+    EXPECT_EQ(in.joystick[kJoyRightThreshold], 62);
 }
 
 TEST(Mouse, PositionThroughZoomAndBorder) {

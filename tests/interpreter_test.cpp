@@ -313,8 +313,8 @@ TEST(Interpreter, WaitCommands) {
          [](Game& g) { g.gen[kGenSuspend] = 0; }},
         {"wait for the camera", "(wait-for-camera)", [](Game& g) { g.gen[kGenCameraMode] = 3; },
          [](Game& g) { g.gen[kGenCameraMode] = 0; }},
-        {"wait for the textbox", "(wait-for-textbox)", [](Game& g) { g.map_mode.textbox_reveal = 1; },
-         [](Game& g) { g.map_mode.textbox_reveal = 0; }},
+        {"wait for the textbox", "(wait-for-textbox)", [](Game& g) { g.textbox.reveal = 1; },
+         [](Game& g) { g.textbox.reveal = 0; }},
         {"wait for a control", "(wait-for-key 4)", [](Game&) {},
          [](Game& g) { g.input.controls[kControlUse] = 2; }},
     };
@@ -346,7 +346,7 @@ TEST(Interpreter, WaitForFramesAndArgumentsOutsideTheirRange) {
     w.run(2);
     EXPECT_EQ(w.global(2), 1);
     w.game.gen[kGenSuspend] = 1 << kSuspendBoxAdvance;
-    w.game.map_mode.textbox_reveal = 1;
+    w.game.textbox.reveal = 1;
     w.run(3);
     EXPECT_EQ(w.global(3), 1);  // no wait while box advance is suspended
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game/game.hpp"
@@ -126,6 +128,16 @@ TEST(JoystickSettings, SavedTextAndItsPlace) {
     EXPECT_EQ(in.joystick[kJoyDownThreshold], 30);
 }
 
+TEST(JoystickSettings, SavingReplacesALinkInsteadOfWritingThroughIt) {
+    JoyGame g;
+    Input& in = g.game.input;
+    ASSERT_EQ(symlink(g.dir.file("elsewhere.ini").c_str(), g.dir.file("joyset.ini").c_str()), 0);
+    EXPECT_EQ(save_joystick_settings(in), g.dir.file("joyset.ini"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(g.dir.file("elsewhere.ini"))));
+    EXPECT_FALSE(std::filesystem::is_symlink(g.dir.file("joyset.ini")));
+    EXPECT_EQ(vntest::read_text(g.dir.file("joyset.ini")), joystick_settings_text(in.joystick));
+}
+
 TEST(Joystick, ReadIntoTheRecord) {
     Input in;
     FakeInput& fake = vntest::use_fake_input(in);
@@ -199,7 +211,8 @@ TEST(Calibration, FullSequenceSavesTheSettings) {
 
     // The screen while up is asked for: "This way!" above the box in
     // colour 15 of the interface, the title in colour 13, the 10 x 10
-    // marker of style 15 moved 10 pixels up from the centre.
+    // marker of style 15 moved 40 pixels up from the centre: a stick pushed
+    // all the way up takes it to the top edge of the 100 x 80 box.
     ASSERT_EQ(up_screen.size(), static_cast<std::size_t>(kPageBytes));
     const InterfaceColours& ui = g.game.interface.colours;
     auto count = [&](int x0, int y0, int w, int h, int colour) {
@@ -210,8 +223,8 @@ TEST(Calibration, FullSequenceSavesTheSettings) {
     };
     EXPECT_GT(count(124, 40, 74, 10, ui[15]), 20);
     EXPECT_GT(count(88, 8, 146, 10, ui[13]), 40);
-    EXPECT_EQ(count(156, 86, 10, 10, ui[box_fill_colour(15)]), 9 * 9);
-    EXPECT_EQ(count(160 - 50, 100 - 40, 100, 80, ui[box_fill_colour(15)]), 9 * 9);
+    EXPECT_EQ(count(156, 56, 10, 10, ui[box_fill_colour(15)]), 9 * 9);
+    EXPECT_EQ(count(0, 0, 320, 200, ui[box_fill_colour(15)]), 9 * 9);
 }
 
 TEST(Calibration, EscKeepsWhatWasNotDoneAndSavesNothing) {

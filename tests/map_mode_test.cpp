@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "game/map_loop.hpp"
-#include "game_fixture.hpp"
 #include "alloc_count.hpp"
 #include "game/game.hpp"
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
-#include "input_fakes.hpp"
+#include "map_fixture.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
 #include "map/map_mode.hpp"
@@ -30,54 +29,9 @@ using vntest::FakeInput;
 
 namespace {
 
-// A game unpacked into a directory of the test's own, on the headless
-// window with a fake keyboard and virtual time.
-struct MapFixture {
-    vntest::TempDir dir{"mapmode"};
-    vntest::OwnGame own;
-    Game& game = own.game;
-    FakeInput* keys = nullptr;
-    VirtualClock clock;
-
-    explicit MapFixture(gamekit::Kit kit) {
-        kit.write_directory(dir.path());
-        game.files = GameFiles{dir.file("quest.rpg"), dir.path(), "quest", dir.file("quest")};
-        game.video.backend = std::make_unique<HeadlessVideo>();
-        open_video(game.video);
-        keys = &vntest::use_fake_input(game.input);
-        game.input.poll_at_snapshot = true;
-        start_input(game.input, game.video);
-        load_game_data(game);
-    }
-    ~MapFixture() { stop_input(game.input); }
-
-    // The new game of the title loop, up to map mode's first frame.
-    void start() {
-        new_game_setup(game);
-        game.map_mode.entry.current_map = game.gen[kGenStartMap];
-        start_new_game(game);
-    }
-    bool frame() { return map_mode_frame(game, clock); }
-    // A key pressed for one frame and released in the next.
-    void tap(int scan) {
-        keys->press(scan);
-        frame();
-        keys->release(scan);
-        frame();
-    }
-};
-
-gamekit::MapDefinition plain_map(int w, int h) {
-    gamekit::MapDefinition m;
-    m.tiles = gamekit::Grid(w, h, 20);
-    return m;
-}
-
-gamekit::Kit kit_with(const gamekit::MapDefinition& m, int x = 2, int y = 2) {
-    gamekit::Kit kit = gamekit::map_mode_kit(x, y);
-    gamekit::add_maps(kit, {m});
-    return kit;
-}
+using vntest::MapFixture;
+using vntest::kit_with;
+using vntest::plain_map;
 
 std::array<int32_t, 41> patterns(std::array<int, 9> ops, std::array<int, 9> operands, int freeze = 0) {
     std::array<int32_t, 41> w{};
@@ -210,7 +164,7 @@ TEST(MapName, ShownWhileItsTimerRunsAndOnlyWithinMapWord4) {
         f.game.map_mode.view.name_timer = c.timer;
         int shown = 0;
         for (int i = 0; i < 6; ++i) {
-            draw_map_frame(f.game, 1);
+            draw_map_mode_frame(f.game, 1);
             advance_map_view(f.game);
             bool lit = false;
             for (int x = 0; x < 320 && !lit; ++x)
@@ -238,7 +192,7 @@ TEST(MapDrawing, CaterpillarHeroesInOrderOfYTheLeaderOnTopOfATie) {
     load_party_walkabouts(g.video, g.party, g.files.prefix, g.interface.colours);
     const int ys[4] = {100, 100, 105, 95};
     for (int k = 0; k < 4; ++k) g.movement.trail[static_cast<std::size_t>(k * 5)] = TrailEntry{100, ys[k], 2, 0};
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     // The colour hero k's frame 4 gives sprite pixel (x, y) drawn at (100, ys[k]).
     auto colour = [&](int k, int px, int py) {
         return gamekit::marked_palette_colour(20 + k, gamekit::marked_walkabout_pixel(10 + k, 4, px - 100, py - ys[k]));
@@ -270,13 +224,13 @@ TEST(MapDrawing, WalkaboutsFollowPageTwoAndThePalettes) {
     };
     ASSERT_NE(colour(3, 5), colour(7, 5));
     ASSERT_NE(colour(7, 5), colour(7, 9));
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(3, 5));
     load_record_to_page(g.video, g.files.prefix + ".pt4", 7, kWalkaboutSetBytes, kNpcWalkaboutRow, kWalkaboutPage);
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(7, 5));
     load_palette16(g.files.prefix, g.video.palettes, kNpcPaletteSlot, 9);
-    draw_map_frame(g, 1);
+    draw_map_mode_frame(g, 1);
     EXPECT_EQ(read_pixel(g.video, x, y, 1), colour(7, 9));
     EXPECT_EQ(g.video.current_page, 1);
 }
@@ -437,15 +391,26 @@ TEST(MapModeFrame, UseActivatesTheNpcInFrontGivingItsItemOnce) {
     EXPECT_GT(f.game.map.npcs.instances[1].id, 0);
 }
 
+// A map with a harm tile just below the start (5, 5), the leader starting
+// the step down onto it.
+struct HarmTileFixture : MapFixture {
+    HarmTileFixture(int damage, int flash) : MapFixture(kit(damage, flash)) {
+        start();
+        frame();
+        keys->press(kScanDown);
+    }
+    static gamekit::Kit kit(int damage, int flash) {
+        gamekit::MapDefinition m = plain_map(16, 10);
+        m.general[kMapHarmDamage] = damage;
+        m.general[kMapHarmFlash] = flash;
+        m.pass = gamekit::Grid(16, 10);
+        m.pass.at(5, 6) = gamekit::kHarm;
+        return kit_with(m, 5, 5);
+    }
+};
+
 TEST(MapModeFrame, HarmTilesKillThePartyAndTheScreenTurnsRed) {
-    gamekit::MapDefinition m = plain_map(16, 10);
-    m.general[kMapHarmDamage] = 100;
-    m.pass = gamekit::Grid(16, 10);
-    m.pass.at(5, 6) = gamekit::kHarm;
-    MapFixture f(kit_with(m, 5, 5));
-    f.start();
-    f.frame();
-    f.keys->press(kScanDown);
+    HarmTileFixture f(100, 0);
     int frames = 0;
     while (f.frame() && frames < 20) ++frames;
     EXPECT_EQ(frames, 4);  // the fifth frame arrives on the harm tile
@@ -457,15 +422,7 @@ TEST(MapModeFrame, HarmTilesKillThePartyAndTheScreenTurnsRed) {
 // A harm tile's flash is the whole of the next frame shown, and the frame
 // after it shows the map again.
 TEST(MapModeFrame, HarmFlashFillsOneShownFrame) {
-    gamekit::MapDefinition m = plain_map(16, 10);
-    m.general[kMapHarmDamage] = 1;
-    m.general[kMapHarmFlash] = 0x1F4;
-    m.pass = gamekit::Grid(16, 10);
-    m.pass.at(5, 6) = gamekit::kHarm;
-    MapFixture f(kit_with(m, 5, 5));
-    f.start();
-    f.frame();
-    f.keys->press(kScanDown);
+    HarmTileFixture f(1, 0x1F4);
     for (int i = 0; i < 4; ++i) f.frame();
     f.keys->release(kScanDown);
     auto flashed = [&f] {
@@ -488,38 +445,38 @@ TEST(MapDebugKeys, TableOfEffects) {
     f.frame();
     Game& g = f.game;
 
-    f.tap(65);  // F7
+    f.tap(kScanF7);
     EXPECT_TRUE(g.gen.option(kOptLevelUpCompat));
     EXPECT_EQ(g.map.name, "levelup bug enabled");
     EXPECT_EQ(g.map_mode.view.name_timer, 13);  // 15, two frames shown
-    f.tap(65);
+    f.tap(kScanF7);
     EXPECT_EQ(g.map.name, "levelup bug disabled");
 
     f.tap(kScanF11);
     EXPECT_TRUE(g.map_mode.walk_through_walls);
 
     g.gen[kGenCameraMode] = 3;
-    f.tap(63);  // F5: follow the leader
+    f.tap(kScanF5);  // follow the leader
     EXPECT_EQ(g.gen[kGenCameraMode], 0);
     EXPECT_EQ(g.gen[kGenCameraArg1], 0);
-    f.tap(63);  // then the next visible hero
+    f.tap(kScanF5);  // then the next visible hero
     EXPECT_EQ(g.gen[kGenCameraArg1], 5);
-    for (int i = 0; i < 3; ++i) f.tap(63);
+    for (int i = 0; i < 3; ++i) f.tap(kScanF5);
     EXPECT_EQ(g.gen[kGenCameraArg1], 0);
 
-    f.tap(62);  // F4
+    f.tap(kScanF4);
     EXPECT_TRUE(g.tags.display.on);
-    f.tap(62);
+    f.tap(kScanF4);
 
     const int camera_y = g.movement.camera.y;
-    f.keys->press(64);  // F6 with up: one 5-pixel pan step a frame
+    f.keys->press(kScanF6);  // with up: one 5-pixel pan step a frame
     f.keys->press(kScanUp);
     for (int i = 0; i < 3; ++i) f.frame();
-    f.keys->release(64);
+    f.keys->release(kScanF6);
     f.keys->release(kScanUp);
     EXPECT_EQ(g.movement.camera.y, camera_y - 10);
     EXPECT_EQ(g.gen[kGenCameraMode], 2);
-    f.tap(63);
+    f.tap(kScanF5);
 
     g.movement.trail[0].x = 107;
     g.movement.heroes[0].x_go = 13;
@@ -540,7 +497,7 @@ TEST(MapDebugKeys, LevelUpMessageNeedsFifteenNameFrames) {
     MapFixture f(kit_with(m));
     f.start();
     f.frame();
-    f.tap(65);
+    f.tap(kScanF7);
     EXPECT_EQ(f.game.map_mode.view.name_timer, 0);
 }
 
@@ -559,20 +516,20 @@ TEST(WordEditor, NumberRule) {
         {"right steps", {}, {kScanRight}, 5, 0, 104, 0, 6, 0},
         {"and wraps", {}, {kScanRight}, 104, 0, 104, 0, 0, 0},
         {"left wraps", {}, {kScanLeft}, 0, 0, 20, 0, 20, 0},
-        {"a digit is appended", {}, {kScan1 + 2}, 12, 0, 104, 0, 104, 0},  // 123, clamped
+        {"a digit is appended", {}, {kScan3}, 12, 0, 104, 0, 104, 0},  // 123, clamped
         {"to the absolute value", {}, {kScan0}, -12, -32768, 32767, 0, -120, 0},
-        {"up to 32767", {}, {kScan1 + 8}, 5000, -32768, 32767, 0, 32767, 0},
-        {"keeping the sign", {}, {kScan1 + 8}, -5000, -32768, 32767, 0, -32767, 0},
+        {"up to 32767", {}, {kScan9}, 5000, -32768, 32767, 0, 32767, 0},
+        {"keeping the sign", {}, {kScan9}, -5000, -32768, 32767, 0, -32767, 0},
         {"backspace removes one", {}, {kScanBackspace}, -123, -32768, 32767, 0, -12, 0},
         {"minus flips the sign", {}, {kScanMinus}, 7, -32768, 32767, 0, -7, 0},
         {"keypad plus too", {}, {kScanKpPlus}, -7, -32768, 32767, 0, 7, 0},
         {"not without negatives", {}, {kScanMinus}, 7, 0, 104, 0, 7, 0},
         {"ctrl insert copies", {ctrl}, {kScanInsert}, 9, -32768, 32767, 0, 9, 9},
         {"shift delete copies", {shift, kScanDelete}, {}, 9, -32768, 32767, 0, 9, 9},
-        {"ctrl c copies", {ctrl}, {46}, 9, -32768, 32767, 0, 9, 9},
+        {"ctrl c copies", {ctrl}, {kScanC}, 9, -32768, 32767, 0, 9, 9},
         {"shift insert pastes", {shift}, {kScanInsert}, 9, -32768, 32767, 44, 44, 44},
-        {"ctrl v pastes", {ctrl}, {47}, 9, -32768, 32767, 44, 44, 44},
-        {"a paste is clamped", {ctrl}, {47}, 9, 0, 20, 44, 20, 44},
+        {"ctrl v pastes", {ctrl}, {kScanV}, 9, -32768, 32767, 44, 44, 44},
+        {"a paste is clamped", {ctrl}, {kScanV}, 9, 0, 20, 44, 20, 44},
     };
     MapFixture f(kit_with(plain_map(16, 10)));
     for (const Case& c : cases) {

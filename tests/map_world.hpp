@@ -41,7 +41,10 @@ struct MapWorld {
             game.party.party_heroes[static_cast<std::size_t>(s)] = s + 1;
             set_hp(s, 100, 100);
         }
-        npc_hooks.load_textbox = [this](int box) { events.push_back("textbox " + std::to_string(box)); };
+        npc_hooks.load_textbox = [this](int box) {
+            events.push_back("textbox " + std::to_string(box));
+            return true;
+        };
     }
 
     void set_hp(int slot, int hp, int max_hp) {

@@ -149,7 +149,7 @@ TEST(NpcMovement, ChasersCloseInAndFleersBackOff) {
         }
         if (type == kMoveChase) {
             EXPECT_EQ(closest, 1);
-            EXPECT_EQ(tile_distance(w.npc(0), w.leader()) <= 2, true);
+            EXPECT_LE(tile_distance(w.npc(0), w.leader()), 2);  // and stays close
         } else {
             EXPECT_GE(farthest, start + 10);
             EXPECT_EQ(closest, start);
@@ -193,6 +193,8 @@ TEST(NpcMovement, WalkInPlaceAnimatesWithoutMoving) {
     EXPECT_EQ(w.npc(0).frame, 1);
 }
 
+// A pacer of speed 0 chooses no steps, so it does not animate either; a
+// push starts a step that advances its walk frame once and is cancelled.
 TEST(NpcMovement, SpeedZeroNpcsNeverMoveEvenWhenPushed) {
     MapWorld w(10, 10);
     w.def(0, kNpcMovement, kMovePace);
@@ -200,14 +202,21 @@ TEST(NpcMovement, SpeedZeroNpcsNeverMoveEvenWhenPushed) {
     w.def(0, kNpcPushability, 1);
     w.put_npc(0, 3, 3, 0, 1);
     w.place(2, 3, 1);
+    for (int f = 0; f < 10; ++f) {
+        w.npc_frame();
+        ASSERT_EQ(w.npc(0).frame, 0) << f;
+        ASSERT_EQ(w.npc(0).x_go, 0) << f;
+    }
     w.step(1);
     w.frame();
     EXPECT_EQ(w.npc(0).x_go, -20);  // pushed
     w.npc_frame();
     EXPECT_EQ(w.npc(0).x, 60);
     EXPECT_EQ(w.npc(0).x_go, 0);
+    EXPECT_EQ(w.npc(0).frame, 1);
     for (int f = 0; f < 10; ++f) w.npc_frame();
     EXPECT_EQ(w.npc(0).x, 60);
+    EXPECT_EQ(w.npc(0).frame, 1);
 }
 
 TEST(NpcMovement, APacerAtTheLeaderWaitsForWalkFrame3ThenTurns) {
@@ -357,6 +366,8 @@ TEST(NpcVisibility, AppearanceAndOneTimeTags) {
         {0, 0, 0, {}, true},       {5, 0, 0, {}, false},       {5, 0, 0, {5}, true},   {-5, 0, 0, {5}, false},
         {0, -7, 0, {}, true},      {5, 6, 0, {5}, false},      {5, 6, 0, {5, 6}, true}, {1, 0, 0, {1}, false},
         {-1, -1, 0, {}, true},     {0, 0, 3, {1003}, false},   {0, 0, 3, {1002}, true},
+        // Without a one-time tag (word 11 below 1) no tag of the 1000s hides it.
+        {0, 0, 0, {1000}, true},   {0, 0, -3, {997}, true},
     };
     for (const Case& c : cases) {
         for (int start : {1, -1}) {

@@ -220,6 +220,25 @@ TEST(PartyMovement, BumpingATouchNpcActivatesIt) {
     EXPECT_EQ(w.npc(0).direction, 2);  // it turned to face the leader
 }
 
+// Only the leader's bump activates a touch NPC: a following hero walking
+// into one next to the leader is stopped, and nothing else happens.
+TEST(PartyMovement, AFollowerBumpingATouchNpcDoesNotActivateIt) {
+    MapWorld w(11, 11);
+    w.gen[kGenSuspend] = 1 << kSuspendCaterpillar;  // the heroes walk on their own
+    w.def(0, kNpcActivation, kActivateTouch);
+    w.def(0, kNpcTextbox, 3);
+    w.put_npc(0, 6, 5, 0, 1);  // beside the leader
+    w.place(5, 5, 0);
+    w.party.trail[5] = {120, 120, 0, 0};  // hero 1 below the NPC, facing up
+    w.step(0, 1);
+    w.frame();
+    EXPECT_EQ(w.party.heroes[1].y_go, 0);
+    EXPECT_EQ(w.party.trail[5].y, 120);
+    EXPECT_TRUE(w.events.empty());
+    EXPECT_EQ(w.map.npcs.talking, -1);
+    EXPECT_EQ(w.npc(0).direction, 1);
+}
+
 // The leader walks from tile 2 onto the harm tile 3 and on to tile 4; hero
 // 1 reaches tile 3 when the leader arrives on tile 4.
 TEST(PartyMovement, HarmTiles) {
@@ -482,6 +501,46 @@ TEST(Camera, PanAndFocus) {
     for (frames = 0; w.gen[kGenCameraMode] == 3 && frames < 100; ++frames) update_camera(w.party, w.gen, w.map);
     EXPECT_EQ(w.party.camera.x, 800);
     EXPECT_EQ(w.gen[kGenCameraMode], -1);
+}
+
+// Focus: each frame the camera moves its speed toward the target; while it
+// is nearer than its speed (strictly), the speed drops by one a frame down
+// to 1, so it swings past the target less and less until it stops there.
+TEST(Camera, FocusSlowsDownNearItsTarget) {
+    struct Case {
+        const char* what;
+        int x, y, target_x, target_y, speed_x, speed_y;
+        std::vector<int> want_x, want_y, want_speed_x, want_speed_y;  // after each frame
+    };
+    const std::vector<Case> cases = {
+        {"right to 25 and up to 75, from 10 pixels a frame", 0, 100, 25, 75, 10, 10,
+         {10, 20, 29, 21, 28, 22, 27, 23, 26, 24, 25},
+         {90, 80, 71, 79, 72, 78, 73, 77, 74, 76, 75},
+         {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+         {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"exactly one speed away is not near: it keeps its speed", 0, 50, 30, 50, 10, 0,
+         {10, 20, 30}, {50, 50, 50}, {10, 10, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapWorld w(40, 30);
+        w.party.camera = {c.x, c.y};
+        w.gen[kGenCameraMode] = 3;
+        w.gen[kGenCameraArg1] = c.target_x;
+        w.gen[kGenCameraArg2] = c.target_y;
+        w.gen[kGenCameraArg3] = c.speed_x;
+        w.gen[kGenCameraArg4] = c.speed_y;
+        for (std::size_t f = 0; f < c.want_x.size(); ++f) {
+            SCOPED_TRACE(f);
+            ASSERT_EQ(w.gen[kGenCameraMode], 3);
+            update_camera(w.party, w.gen, w.map);
+            EXPECT_EQ(w.party.camera.x, c.want_x[f]);
+            EXPECT_EQ(w.party.camera.y, c.want_y[f]);
+            EXPECT_EQ(w.gen[kGenCameraArg3], c.want_speed_x[f]);
+            EXPECT_EQ(w.gen[kGenCameraArg4], c.want_speed_y[f]);
+        }
+        EXPECT_EQ(w.gen[kGenCameraMode], -1);
+    }
 }
 
 TEST(WrappingMaps, HeroesAndNpcsWrap) {

@@ -305,6 +305,30 @@ TEST(Party, FindCountFillRestoreDefeat) {
     }
 }
 
+TEST(Gold, EveryChangeStaysWithinZeroAndTwoThousandMillion) {
+    struct Case {
+        const char* what;
+        int32_t gold;
+        int64_t amount;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"added", 50, 100, 150},
+        {"taken", 500, -200, 300},
+        {"never below 0", 200, -500, 0},
+        {"up to the cap exactly", 1999999950, 100, 2000000000},
+        {"beyond the 32-bit range, still the cap", 2000000000, 2000000000, 2000000000},
+        {"a huge loss, still 0", 7, INT64_MIN / 2, 0},
+        {"a gold count above the cap comes down to it", INT32_MAX, 0, 2000000000},
+    };
+    for (const Case& c : cases) {
+        Party party;
+        party.gold = c.gold;
+        change_gold(party, c.amount);
+        EXPECT_EQ(party.gold, c.after) << c.what;
+    }
+}
+
 TEST(Inventory, GetItemFillsStacksThenEmptySlots) {
     World w;
     Item potion;

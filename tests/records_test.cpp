@@ -67,13 +67,28 @@ TEST(Records, SaveChangesOnlyTheRecord) {
 
 TEST(Records, RecordSizeDefaults) {
     vntest::TempDir dir;
-    EXPECT_EQ(record_size(dir.path(), kShopStockRecord), 64);
-    EXPECT_EQ(record_size(dir.path(), kAttackRecord), 0);
+    // Without "binsize.bin": sizes 0, 64, 0, 0; arrays hold the program's
+    // own layouts of 120, 84, 32 and 32 bytes.
+    const int kinds[] = {kAttackRecord, kShopStockRecord, kSongRecord, kFourthRecord};
+    const int want_size[] = {0, 64, 0, 0};
+    const int want_words[] = {60, 42, 16, 16};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(record_size(dir.path(), kinds[k]), want_size[k]) << k;
+        EXPECT_EQ(record_words(dir.path(), kinds[k]), want_words[k]) << k;
+    }
     gamekit::write_file(dir.file("binsize.bin"), Bytes{120, 0});
     EXPECT_EQ(record_size(dir.path(), kAttackRecord), 120);
     EXPECT_EQ(record_size(dir.path(), kShopStockRecord), 64);
     EXPECT_EQ(record_words(dir.path(), kShopStockRecord), 42);
     EXPECT_EQ(record_words(dir.path(), kAttackRecord), 60);
+    // Too short for the song record's size: the default again.
+    gamekit::write_file(dir.file("binsize.bin"), Bytes{120, 0, 64, 0, 40});
+    EXPECT_EQ(record_size(dir.path(), kSongRecord), 0);
+    EXPECT_EQ(record_words(dir.path(), kSongRecord), 16);
+    // A size larger than the program's own layout makes the arrays larger.
+    gamekit::write_file(dir.file("binsize.bin"), gamekit::binsize(std::vector<int>{0, 64, 40}));
+    EXPECT_EQ(record_size(dir.path(), kSongRecord), 40);
+    EXPECT_EQ(record_words(dir.path(), kSongRecord), 20);
 }
 
 TEST(Records, BsaveLoadsWordsIntoTheArray) {
@@ -179,6 +194,28 @@ TEST(Helpers, ClampWrapAndPaths) {
     EXPECT_EQ(strip_extension("/games/quest.rpg"), "/games/quest");
     EXPECT_EQ(strip_extension("/g/v1.2/quest"), "/g/v1.2/quest");
     EXPECT_EQ(file_name_part("/games/quest.rpg"), "quest.rpg");
+}
+
+TEST(Helpers, LetterCaseChangesOnlyTheLettersAToZ) {
+    const std::string mixed = "Quest-1.RPG \x80\xC4\xE4z";
+    EXPECT_EQ(lower_case(mixed), "quest-1.rpg \x80\xC4\xE4z");
+    EXPECT_EQ(upper_case(mixed), "QUEST-1.RPG \x80\xC4\xE4Z");
+    EXPECT_TRUE(ends_with_nocase("/g/QUEST.Rpg", ".rpg"));
+    EXPECT_FALSE(ends_with_nocase("rpg", ".rpg"));
+    EXPECT_FALSE(ends_with_nocase("x.\xC4", ".\xE4"));
+}
+
+TEST(Helpers, ReadFileGivesTheWholeContent) {
+    vntest::TempDir dir;
+    Bytes big(100000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
+    gamekit::write_file(dir.file("big.bin"), big);
+    EXPECT_EQ(read_file_bytes(dir.file("big.bin")), std::optional<Bytes>(big));
+    gamekit::write_file(dir.file("empty.txt"), {});
+    EXPECT_EQ(read_file_text(dir.file("empty.txt")), std::optional<std::string>(""));
+    EXPECT_EQ(read_file_text(dir.file("none.txt")), std::nullopt);
+    ::mkdir(dir.file("d").c_str(), 0700);
+    EXPECT_EQ(read_file_bytes(dir.file("d")), std::nullopt);
 }
 
 TEST(Helpers, CopyFileCopiesPlainFilesOnly) {

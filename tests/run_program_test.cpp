@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/general_data.hpp"
 #include "game/options.hpp"
 #include "game/startup.hpp"
 #include "gamekit/map.hpp"
@@ -26,9 +27,10 @@ struct RunDir {
     vntest::TempDir dir{"run"};
     std::string temp = dir.file("tmp");
     std::string workspace = temp + "/vornavel-" + std::to_string(getuid()) + "/playing.tmp";
-    RunDir() {
+    explicit RunDir(bool title = false) {
         fs::create_directories(temp);
         gamekit::Kit kit = gamekit::map_mode_kit(4, 4);
+        if (title) kit.gen(vn::kGenOptions) &= ~((1 << vn::kOptSkipTitle) | (1 << vn::kOptSkipLoadMenu));
         gamekit::MapDefinition map;
         map.tiles = gamekit::Grid(12, 10);
         gamekit::add_maps(kit, {map});
@@ -39,13 +41,16 @@ struct RunDir {
 
 }  // namespace
 
-TEST(WholeRun, InThisProcessFromStartUpThroughAWalkToTheEmergencyQuit) {
-    RunDir run;
+TEST(WholeRun, InThisProcessFromStartUpThroughTheTitleAndAWalkToTheEmergencyQuit) {
+    RunDir run(true);
     vntest::ScopedEnv temp("TEMP", run.temp);
+    const std::string title = run.dir.file("title.bmp");
     const std::string before = run.dir.file("before.bmp"), after = run.dir.file("after.bmp");
     const std::string too_late = run.dir.file("too-late.bmp");
-    gamekit::write_file(run.dir.file("input.txt"), gamekit::text_bytes("2 shot " + before + "\n"
-                                                                        "3 down right\n"
+    gamekit::write_file(run.dir.file("input.txt"), gamekit::text_bytes("1 shot " + title + "\n"
+                                                                        "2 tap enter\n"
+                                                                        "+4 shot " + before + "\n"
+                                                                        "+1 down right\n"
                                                                         "+12 up right\n"
                                                                         "+2 shot " + after + "\n"
                                                                         "+1 down pgup\n"
@@ -59,7 +64,9 @@ TEST(WholeRun, InThisProcessFromStartUpThroughAWalkToTheEmergencyQuit) {
               -1);
     EXPECT_EQ(vn::run_program(options), 0);
     EXPECT_FALSE(fs::exists(run.workspace));
-    // The party walked between the shots, and nothing ran after the quit.
+    // The title came first, the party walked between the shots, and
+    // nothing ran after the quit.
+    EXPECT_NE(gamekit::read_file(title), gamekit::read_file(before));
     ASSERT_TRUE(fs::exists(before));
     ASSERT_TRUE(fs::exists(after));
     EXPECT_NE(gamekit::read_file(before), gamekit::read_file(after));

@@ -183,7 +183,7 @@ struct ScriptMapGame : ScreenGame {
         load_game_data(game);
         new_game_setup(game);
         game.map_mode.entry.current_map = game.gen[kGenStartMap];
-        start_new_game(game);
+        start_new_game(game, clock);
     }
     void start(int id) {
         run_script(game, [](const std::string&) {}, id, game.scripts.current + 1, true, "test");

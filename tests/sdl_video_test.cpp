@@ -98,34 +98,38 @@ TEST_F(SdlVideo, WindowsOfTheTableShowThePage) {
     }
 }
 
-// Every window pixel is the page pixel it duplicates, in its colour: a page
-// of many colours, at zoom 1 and at zoom 2 with the border.
+// Every window pixel is the page pixel it duplicates, in its colour (each
+// six-bit component times 4): a page of many colours, at zoom 1 and at zoom
+// 2 with the border of 40 black rows above and below.
 TEST_F(SdlVideo, TheWholePictureIsThePageZoomedExactly) {
-    for (int zoom : {1, 2}) {
+    for (const Mode& m : std::vector<Mode>{{1, 0, 8, 320, 200, 0}, {2, 1, 8, 640, 480, 40}}) {
         vn::Video video;
-        vn::set_screen_option(video, "zoom", zoom);
-        vn::set_screen_option(video, "border", zoom == 2 ? 1 : 0);
+        vn::set_screen_option(video, "zoom", m.zoom);
+        vn::set_screen_option(video, "border", m.border);
         video.backend = vn::make_sdl_video();
         vn::open_video(video);
         vn::ColourArray colours{};
         for (int i = 0; i < 768; ++i) colours[static_cast<std::size_t>(i)] = (i * 37 + i / 3) % 64;
         vn::set_palette(video, colours);
+        auto page_pixel = [](int x, int y) { return static_cast<uint8_t>(x * 3 + y * 5 + x / 7); };
         auto page = vn::page_memory(video, 0);
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) page[static_cast<std::size_t>(y * 320 + x)] = static_cast<uint8_t>(x * 3 + y * 5 + x / 7);
+            for (int x = 0; x < 320; ++x) page[static_cast<std::size_t>(y * 320 + x)] = page_pixel(x, y);
         vn::show_page(video, 0);
         Shown s = read_window();
-        const vn::WindowMode mode = vn::window_mode(video.options);
-        ASSERT_EQ(s.width, mode.width);
-        ASSERT_EQ(s.height, mode.height);
-        std::vector<uint32_t> expected(static_cast<std::size_t>(mode.width * mode.height), 0);
-        vn::convert_page(page.first<vn::kPageBytes>(), video.colour_table, zoom, mode.offset, expected.data(),
-                         mode.width);
+        ASSERT_EQ(s.width, m.width);
+        ASSERT_EQ(s.height, m.height);
+        auto expected = [&](int x, int y) -> uint32_t {
+            if (y < m.offset || y >= m.offset + 200 * m.zoom) return 0;
+            const std::size_t c = page_pixel(x / m.zoom, (y - m.offset) / m.zoom);
+            auto component = [&](int k) { return static_cast<uint32_t>(colours[3 * c + static_cast<std::size_t>(k)]) * 4; };
+            return component(0) << 16 | component(1) << 8 | component(2);
+        };
         int differing = 0;
         for (int y = 0; y < s.height; ++y)
             for (int x = 0; x < s.width; ++x)
-                if (s.at(x, y) != expected[static_cast<std::size_t>(y * s.width + x)]) ++differing;
-        EXPECT_EQ(differing, 0) << "zoom " << zoom;
+                if (s.at(x, y) != expected(x, y)) ++differing;
+        EXPECT_EQ(differing, 0) << "zoom " << m.zoom;
     }
 }
 

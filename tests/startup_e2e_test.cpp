@@ -2,10 +2,15 @@
 // scripted input on virtual time and a temporary directory of each test's
 // own.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "gamekit/browse.hpp"
 #include "gamekit/gamekit.hpp"
@@ -121,6 +126,92 @@ TEST(PlayerStartUp, LeftoverWorkspaceIsEmptiedAndTheGamePlays) {
     EXPECT_FALSE(fs::exists(run.workspace));
 }
 
+TEST(PlayerStartUp, LeftoverSubdirectoryAndLinkedLockAreCleanedAway) {
+    PlayerDir run;
+    title_game().write_archive(run.dir.file("quest.rpg"));
+    fs::create_directories(run.workspace + "/sub/deeper");
+    gamekit::write_file(run.workspace + "/sub/deeper/old.gen", {1});
+    fs::create_symlink(run.dir.file("elsewhere.tmp"), run.workspace + "/lockfile.tmp");
+    vntest::PlayerRun r = run.play("6 shot title.bmp\n7 tap esc\n", {"quest.rpg"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(gamekit::read_file(run.dir.file("title.bmp")), expected_title_shot());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(run.workspace)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(run.dir.file("elsewhere.tmp"))));
+}
+
+// Files grow to `bytes` at most while it lives, in this process and the
+// players it starts: a write beyond fails as on a full disk.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*old_handler)(int) = SIG_DFL;
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit{bytes, old.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+    }
+};
+
+TEST(PlayerStartUp, ALumpThatCannotBeWrittenStopsStartUp) {
+    // The backdrops (128000 bytes) do not fit.
+    for (bool unpacked : {false, true}) {
+        PlayerDir run;
+        const std::string game = run.dir.file(unpacked ? "quest" : "quest.rpg");
+        if (unpacked)
+            title_game().write_directory(game);
+        else
+            title_game().write_archive(game);
+        gamekit::write_file(run.dir.file("input.txt"), gamekit::text_bytes("6 shot title.bmp\n7 tap esc\n"));
+        vntest::PlayerRun r;
+        {
+            FileSizeLimit limit(100000);
+            r = vntest::run_player_in(run.dir.path(), {"--headless", "--input", run.dir.file("input.txt"), game},
+                                      {{"TEMP", run.temp}, {"TMP", run.temp}, {"TMPDIR", run.temp}});
+        }
+        EXPECT_EQ(r.exit_code, 1) << unpacked;
+        EXPECT_EQ(r.err, "vornavel: cannot unpack " + game + ": " + run.workspace + "/quest.mxs: " +
+                             std::strerror(EFBIG) + "\n")
+            << unpacked;
+        EXPECT_FALSE(fs::exists(run.dir.file("title.bmp"))) << unpacked;
+        EXPECT_FALSE(fs::exists(run.workspace)) << unpacked;
+    }
+}
+
+TEST(PlayerStartUp, AShotThatCannotBeWrittenEndsTheRun) {
+    struct Case {
+        const char* what;
+        std::string path;
+        rlim_t limit;
+        int error;
+    };
+    const Case cases[] = {
+        {"no such directory", "gone/title.bmp", RLIM_INFINITY, ENOENT},
+        {"the picture does not fit", "title.bmp", 60000, EFBIG},
+    };
+    for (const Case& c : cases) {
+        PlayerDir run;
+        gamekit::Kit kit = title_game();
+        kit.remove("quest.mxs");  // every lump fits
+        kit.write_archive(run.dir.file("quest.rpg"));
+        vntest::PlayerRun r;
+        {
+            FileSizeLimit limit(c.limit);
+            r = run.play("6 shot " + c.path + "\n7 tap esc\n", {"quest.rpg"});
+        }
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_EQ(r.err, "vornavel: cannot write " + c.path + ": " + std::strerror(c.error) + "\n") << c.what;
+        std::set<std::string> left;
+        for (const auto& e : fs::directory_iterator(run.dir.path())) left.insert(e.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"input.txt", "quest.rpg", "tmp"})) << c.what << ": no part of a picture";
+        EXPECT_FALSE(fs::exists(run.workspace)) << c.what;
+    }
+}
+
 TEST(PlayerStartUp, HeldLockGivesTheLockMessage) {
     PlayerDir run;
     title_game().write_archive(run.dir.file("quest.rpg"));
@@ -229,6 +320,32 @@ TEST(PlayerStartUp, UnpackedDirectoryIsPlayedFromACopy) {
     EXPECT_FALSE(fs::exists(run.workspace));
 }
 
+// Files made beside the game never follow a link: F12 beside a dangling
+// link takes the next free name, and a link in an unpacked game directory
+// is not played from.
+TEST(PlayerStartUp, LinksAreNeverFollowed) {
+    {
+        PlayerDir run;
+        title_game().write_archive(run.dir.file("quest.rpg"));
+        fs::create_symlink(run.dir.file("elsewhere.bmp"), run.dir.file("quest0.bmp"));
+        vntest::PlayerRun r = run.play("6 tap f12\n7 tap esc\n", {"quest.rpg"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(fs::exists(run.dir.file("elsewhere.bmp")));
+        EXPECT_EQ(gamekit::read_file(run.dir.file("quest1.bmp")), expected_title_shot());
+    }
+    {
+        PlayerDir run;
+        title_game().write_directory(run.dir.file("quest"));
+        fs::rename(run.dir.file("quest/quest.mxs"), run.dir.file("backdrops.mxs"));
+        fs::create_symlink(run.dir.file("backdrops.mxs"), run.dir.file("quest/quest.mxs"));
+        vntest::PlayerRun r = run.play("6 shot title.bmp\n7 tap esc\n", {"quest"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        gamekit::Pixels title = vntest::shot_page(run.dir.file("title.bmp"));
+        ASSERT_FALSE(title.empty());
+        EXPECT_EQ(std::count(title.begin(), title.end(), 0), 64000) << "no backdrop through the link";
+    }
+}
+
 TEST(PlayerStartUp, TheSeedChoosesTheRandomSequence) {
     // A wandering NPC on the starting map: where it has gone after some
     // frames depends on the random sequence, which --seed chooses.
@@ -259,6 +376,48 @@ TEST(PlayerStartUp, TheSeedChoosesTheRandomSequence) {
     ASSERT_EQ(one.size(), static_cast<std::size_t>(vn::kBitmapBytes));
     EXPECT_EQ(shot_with("1"), one);
     EXPECT_NE(shot_with("2"), one);
+}
+
+TEST(PlayerStartUp, AGameArgumentThatIsNoGameIsToldBeforeTheBrowser) {
+    PlayerDir run;
+    vntest::PlayerRun r = run.play("2 shot browser.bmp\n3 tap esc\n", {"-q", "missing.rpg"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "vornavel: unknown option -q (ignored)\nvornavel: cannot find the game missing.rpg\n");
+    EXPECT_EQ(gamekit::read_file(run.dir.file("browser.bmp")).size(), static_cast<std::size_t>(vn::kBitmapBytes));
+    EXPECT_FALSE(fs::exists(run.workspace));
+}
+
+TEST(PlayerStartUp, WithoutADisplayTheWindowIsRefusedUnlessADriverIsChosen) {
+    // No --headless: the window must be a real one. SDL's own stand-ins
+    // for a display only serve when the user names one on purpose.
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        int exit_code;
+        std::string told;  // in what the player says on standard error
+    };
+    const Case cases[] = {
+        {"no display at all", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
+         "vornavel: cannot open a window: no display (DISPLAY is not set); --headless plays without one\n"},
+        {"a display nobody serves", {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
+         "vornavel: cannot open a window on display :97; --headless plays without one\n"},
+        {"a driver chosen on purpose", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "dummy"}}, 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        PlayerDir run;
+        title_game().write_archive(run.dir.file("quest.rpg"));
+        gamekit::write_file(run.dir.file("input.txt"), gamekit::text_bytes("6 shot title.bmp\n"));
+        std::map<std::string, std::string> env = c.env;
+        for (const char* var : {"TEMP", "TMP", "TMPDIR"}) env[var] = run.temp;
+        vntest::PlayerRun r = vntest::run_player_in(run.dir.path(), {"--input", run.dir.file("input.txt"), "quest.rpg"}, env);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.what << r.err;
+        if (!c.told.empty()) {
+            EXPECT_NE(r.err.find(c.told), std::string::npos) << c.what << ": " << r.err;
+        }
+        EXPECT_EQ(fs::exists(run.dir.file("title.bmp")), c.exit_code == 0) << c.what;
+        EXPECT_FALSE(fs::exists(run.workspace)) << c.what;
+    }
 }
 
 TEST(PlayerStartUp, OtherEndsOfARun) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 
 #include "gamekit/gamekit.hpp"
 #include "game/command_line.hpp"
@@ -109,6 +110,63 @@ TEST(ChooseGame, FirstMatchWins) {
         EXPECT_EQ(got.given, c.given) << where;
         EXPECT_EQ(got.unpacked, c.unpacked) << where;
         EXPECT_EQ(opened, c.browser_opened) << where;
+    }
+}
+
+TEST(ChooseGame, AnArgumentThatIsNoGameIsToldBeforeTheRest) {
+    vntest::TempDir dir("choose-told");
+    fs::create_directories(dir.file("plain"));
+    fs::create_directories(dir.file("dir.rpg"));
+    gamekit::write_file(dir.file("x.txt"), {});
+    gamekit::write_file(dir.file("x.rpg"), {});
+    fs::create_directories(dir.file("exe"));
+    struct Case {
+        std::string argument;
+        std::string told;  // "" = nothing
+    };
+    const Case cases[] = {
+        {"missing.rpg", "cannot find the game missing.rpg"},
+        {dir.file("gone/quest"), "cannot find the game " + dir.file("gone/quest")},
+        {"plain", "plain is neither a game archive (.rpg) nor a game directory (holding archinym.lmp)"},
+        {"dir.rpg", "dir.rpg is neither a game archive (.rpg) nor a game directory (holding archinym.lmp)"},
+        {"x.txt", "x.txt is neither a game archive (.rpg) nor a game directory (holding archinym.lmp)"},
+        {"x.rpg", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        bool browsed_after_telling = false;
+        vn::GameSources sources{c.argument, dir.path(), "vn", dir.file("exe"), [&] {
+                                    browsed_after_telling = told.size() == (c.told.empty() ? 0u : 1u);
+                                    return std::string();
+                                }};
+        sources.report = [&](const std::string& line) { told.push_back(line); };
+        vn::choose_game(sources);
+        EXPECT_EQ(told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
+            << c.argument;
+        if (c.argument != "x.rpg") {
+            EXPECT_TRUE(browsed_after_telling) << c.argument;
+        }
+    }
+}
+
+TEST(CommandLine, UnknownShortOptionsAreNamedAndIgnored) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> told;
+        std::string game;
+    };
+    const Case cases[] = {
+        {{"-q", "5", "g"}, {"unknown option -q (ignored)"}, "g"},
+        {{"-x", "-help", "g"}, {"unknown option -x (ignored)", "unknown option -help (ignored)"}, "g"},
+        {{"-", "g"}, {"unknown option - (ignored)"}, "g"},
+        {{"-w", "-fullscreen", "-z", "1", "-border", "0", "-d", "24", "-zoom", "x"}, {}, "x"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        CommandLine got = vn::parse_command_line(c.args, [&](const std::string& line) { told.push_back(line); });
+        EXPECT_EQ(told, c.told) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(got.game_argument, c.game) << ::testing::PrintToString(c.args);
     }
 }
 
@@ -281,6 +339,66 @@ TEST(Workspace, CleanUpNeverFollowsLinksOut) {
     vn::release_workspace(ws, fd);
 }
 
+TEST(Workspace, SubdirectoriesAreRemovedWithoutFollowingLinks) {
+    vntest::TempDir dir("subdirs");
+    std::string ws = dir.file("playing.tmp");
+    fs::create_directories(dir.file("outside"));
+    gamekit::write_file(dir.file("outside/keep.txt"), {1});
+    fs::create_directories(ws + "/sub/deeper");
+    gamekit::write_file(ws + "/sub/a.gen", {1});
+    gamekit::write_file(ws + "/sub/deeper/b.gen", {1});
+    fs::create_directory_symlink(dir.file("outside"), ws + "/sub/deeper/out");
+    int fd = -1;
+    ASSERT_EQ(vn::create_workspace(ws, fd), 0);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(ws)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"lockfile.tmp"});
+
+    fs::create_directories(ws + "/made/later");
+    vn::release_workspace(ws, fd);
+    EXPECT_FALSE(fs::exists(ws));
+    EXPECT_TRUE(vn::file_exists(dir.file("outside/keep.txt")));
+}
+
+TEST(Workspace, ALockFileThatIsALinkIsReplacedNotFollowed) {
+    vntest::TempDir dir("locklink");
+    std::string ws = dir.file("playing.tmp");
+    gamekit::write_file(dir.file("kept.txt"), {7});
+    for (const char* target : {"made.txt", "kept.txt"}) {
+        fs::create_directories(ws);
+        fs::create_symlink(dir.file(target), ws + "/lockfile.tmp");
+        int fd = -1;
+        ASSERT_EQ(vn::create_workspace(ws, fd), 0) << target;
+        EXPECT_FALSE(fs::is_symlink(ws + "/lockfile.tmp")) << target;
+        EXPECT_TRUE(lock_is_held(ws + "/lockfile.tmp")) << target;
+        vn::release_workspace(ws, fd);
+        EXPECT_FALSE(fs::exists(ws)) << target;
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("made.txt"))));
+    EXPECT_EQ(gamekit::read_file(dir.file("kept.txt")), gamekit::Bytes{7});
+}
+
+TEST(Workspace, UnpackedGameCopiesItsRegularFilesOnlyAndNeverThroughALink) {
+    vntest::TempDir dir("copylinks");
+    std::string ws = dir.file("playing.tmp");
+    gamekit::Kit kit("quest");
+    kit.write_directory(dir.file("quest"));
+    gamekit::write_file(dir.file("secret.txt"), gamekit::text_bytes("secret"));
+    fs::create_directories(dir.file("elsewhere"));
+    fs::create_symlink(dir.file("secret.txt"), dir.file("quest/quest.dt0"));
+    fs::create_symlink(dir.file("secret.txt"), dir.file("quest/secret.txt"));
+    fs::create_directory_symlink(dir.file("elsewhere"), dir.file("quest/linked"));
+    fs::create_directories(dir.file("quest/sub"));
+    ASSERT_EQ(mkfifo(dir.file("quest/pipe").c_str(), 0600), 0);
+    int fd = -1;
+    ASSERT_EQ(vn::create_workspace(ws, fd), 0);
+    EXPECT_FALSE(vn::copy_game_directory(dir.file("quest"), ws));
+    std::set<std::string> copied;
+    for (const auto& e : fs::directory_iterator(ws)) copied.insert(e.path().filename().string());
+    EXPECT_EQ(copied, (std::set<std::string>{"archinym.lmp", "lockfile.tmp", "quest.gen"}));
+    vn::release_workspace(ws, fd);
+}
+
 TEST(Workspace, UnpackedGameIsCopiedAndTheAuthorsFilesStay) {
     vntest::TempDir dir("copy");
     std::string ws = dir.file("playing.tmp");
@@ -290,7 +408,7 @@ TEST(Workspace, UnpackedGameIsCopiedAndTheAuthorsFilesStay) {
     gamekit::write_file(dir.file("quest/old.tmp"), {9});
     int fd = -1;
     ASSERT_EQ(vn::create_workspace(ws, fd), 0);
-    vn::copy_game_directory(dir.file("quest"), ws);
+    EXPECT_FALSE(vn::copy_game_directory(dir.file("quest"), ws));
     EXPECT_EQ(gamekit::read_file(ws + "/quest.mas"), gamekit::read_file(dir.file("quest/quest.mas")));
     EXPECT_TRUE(vn::file_exists(ws + "/archinym.lmp"));
     EXPECT_FALSE(vn::file_exists(ws + "/old.tmp"));

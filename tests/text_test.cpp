@@ -119,6 +119,39 @@ TEST(PrintText, OutlinedLeavesTheColourAndNoBackground) {
     EXPECT_EQ(vn::read_pixel(video, 19, 19, 0), 0);
 }
 
+// Outlined text is, pixel for pixel, the text four times in interface
+// colour 14 at (x, y + 1), (x + 1, y), (x + 2, y + 1), (x + 1, y + 2) and
+// then once in its colour at (x + 1, y + 1), also where it runs off any
+// edge of the page.
+TEST(PrintText, OutlinedIsFourOutlineCopiesAndTheTextOnTop) {
+    std::string every_code;
+    for (int c = 0; c < 256; ++c) every_code += static_cast<char>(c);
+    std::array<int32_t, 48> ui = vntest::kDefaultUi;
+    ui[14] = 2;
+    const std::pair<int, int> places[] = {{10, 10},   {-9, 5},   {-3, -4}, {0, 0},    {300, 192}, {316, 195},
+                                          {318, -9},  {319, 199}, {320, 5}, {5, 200},  {-2047, 7}, {40, -10},
+                                          {INT32_MAX, 5}, {INT32_MIN, 5}, {5, INT32_MAX}, {5, INT32_MIN}};
+    for (const std::string& text : {std::string("Hello, world"), every_code.substr(0, 64), every_code.substr(192)})
+        for (const auto& [x, y] : places) {
+            Video drawn, copies;
+            for (Video* v : {&drawn, &copies}) {
+                vn::set_font(*v, vn::builtin_font());
+                for (int i = 0; i < 64000; ++i) vn::page_memory(*v, 0)[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i * 7);
+            }
+            vn::print_outlined(drawn, ui, text, x, y, 9, 0);
+            auto at = [](int v, int d) { return static_cast<int>(std::min<long long>(static_cast<long long>(v) + d, INT32_MAX)); };
+            vn::set_text_colours(copies, 2, 0);
+            vn::print_text(copies, text, x, at(y, 1), 0);
+            vn::print_text(copies, text, at(x, 1), y, 0);
+            vn::print_text(copies, text, at(x, 2), at(y, 1), 0);
+            vn::print_text(copies, text, at(x, 1), at(y, 2), 0);
+            vn::set_text_colours(copies, 9, 0);
+            vn::print_text(copies, text, at(x, 1), at(y, 1), 0);
+            const auto a = vn::page_memory(drawn, 0), b = vn::page_memory(copies, 0);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << "at " << x << ", " << y;
+        }
+}
+
 TEST(Text, CentreTextLimits) {
     struct Case {
         int length, centre, x;

@@ -1,13 +1,12 @@
 #include "browser/browser_list.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "platform/records.hpp"
+#include "platform/scan_codes.hpp"
 #include "core/archive.hpp"
 #include "platform/utility.hpp"
 
@@ -15,26 +14,15 @@ namespace vn {
 
 namespace {
 
-constexpr int kEsc = 1, kEnter = 28, kCtrl = 29, kH = 35, kSpace = 57, kHome = 71, kUp = 72, kPageUp = 73,
-              kEnd = 79, kDown = 80, kPageDown = 81;
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool ends_with_nocase(const std::string& s, const std::string& tail) {
-    if (s.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (lower(s[s.size() - tail.size() + i]) != lower(tail[i])) return false;
-    return true;
-}
-
 bool less_nocase(const std::string& a, const std::string& b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(lower(a[i])), y = static_cast<unsigned char>(lower(b[i]));
+        unsigned char x = static_cast<unsigned char>(lower_char(a[i])), y = static_cast<unsigned char>(lower_char(b[i]));
         if (x != y) return x < y;
     }
     return a.size() < b.size();
@@ -46,10 +34,11 @@ std::vector<std::string> listing(const Browser& b, const std::string& glob, int 
     std::string scratch = b.scratch + "vnbrowse.tmp";
     list_files(b.current + glob, b.show_hidden ? mask | kAttrHidden : mask, scratch);
     std::vector<std::string> names;
-    std::ifstream in(scratch, std::ios::binary);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) names.push_back(line);
-    in.close();
+    const std::string text = read_file_text(scratch).value_or("");
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        if (end > start) names.push_back(text.substr(start, end - start));
+    }
     std::remove(scratch.c_str());
     return names;
 }
@@ -162,22 +151,22 @@ std::string entry_information(const BrowserEntry& entry) {
 
 BrowserTick browser_tick(Browser& b, const BrowserKeys& keys, const BrowserProgress& progress) {
     auto pressed = [&](int scan) { return keys.value(scan) > 1; };
-    if (pressed(kEsc)) return {BrowserTick::kCancel, ""};
+    if (pressed(kScanEsc)) return {BrowserTick::kCancel, ""};
 
     int old_cursor = b.cursor, old_top = b.top;
-    if (pressed(kUp)) b.cursor = wrap_step(b.cursor, 0, b.last, -1);
-    if (pressed(kDown)) b.cursor = wrap_step(b.cursor, 0, b.last, 1);
-    if (pressed(kPageUp)) b.cursor = larger(0, b.cursor - kBrowserRows);
-    if (pressed(kPageDown)) b.cursor = smaller(b.last, b.cursor + kBrowserRows);
-    if (pressed(kHome)) b.cursor = 0;
-    if (pressed(kEnd)) b.cursor = b.last;
+    if (pressed(kScanUp)) b.cursor = wrap_step(b.cursor, 0, b.last, -1);
+    if (pressed(kScanDown)) b.cursor = wrap_step(b.cursor, 0, b.last, 1);
+    if (pressed(kScanPageUp)) b.cursor = larger(0, b.cursor - kBrowserRows);
+    if (pressed(kScanPageDown)) b.cursor = smaller(b.last, b.cursor + kBrowserRows);
+    if (pressed(kScanHome)) b.cursor = 0;
+    if (pressed(kScanEnd)) b.cursor = b.last;
     b.top = clamp(b.top, b.cursor - kBrowserRows, b.cursor);
     if (b.cursor != old_cursor || b.top != old_top || b.refresh) {
         b.info = entry_information(b.entries[static_cast<std::size_t>(b.cursor)]);
         b.refresh = false;
     }
 
-    if (pressed(kSpace) || pressed(kEnter)) {
+    if (pressed(kScanSpace) || pressed(kScanEnter)) {
         b.info.clear();
         b.refresh = true;
         const BrowserEntry& chosen = b.entries[static_cast<std::size_t>(b.cursor)];
@@ -201,22 +190,22 @@ BrowserTick browser_tick(Browser& b, const BrowserKeys& keys, const BrowserProgr
         }
     }
 
-    if (keys.value(kCtrl) == 0) {
-        for (int scan = 2; scan <= 53; ++scan) {
+    if (keys.value(kScanCtrl) == 0) {
+        for (int scan = kScan1; scan <= kScanSlash; ++scan) {
             char c = keys.character ? keys.character(scan) : 0;
             if (!pressed(scan) || c == 0) continue;
             for (int k = 1; k <= b.last; ++k) {
                 int i = (b.cursor + k) % (b.last + 1);
                 const BrowserEntry& e = b.entries[static_cast<std::size_t>(i)];
                 if ((e.kind == kBrowseSubdirectory || e.kind == kBrowseGame) && !e.display.empty() &&
-                    lower(e.display[0]) == lower(c)) {
+                    lower_char(e.display[0]) == lower_char(c)) {
                     b.cursor = i;
                     break;
                 }
             }
             break;
         }
-    } else if (pressed(kH)) {
+    } else if (pressed(kScanH)) {
         b.show_hidden = !b.show_hidden;
         build_browser_list(b, progress);
     }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,14 +32,6 @@ constexpr std::size_t kWriteChunkBytes = 16000;  // chunks of the archive writer
 constexpr std::size_t kHeaderReadAhead = 1024;   // names and sizes are read this far ahead
 constexpr std::size_t kMaxNameRead = 64;
 constexpr std::size_t kMaxNameLength = 50;
-
-char lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string lower(std::string s) {
-    for (char& c : s) c = lower_char(c);
-    return s;
-}
 
 bool is_control(char c) {
     auto u = static_cast<unsigned char>(c);
@@ -69,22 +62,29 @@ int open_regular(const std::string& path, uint64_t& length) {
     return fd;
 }
 
-bool write_all(int fd, const uint8_t* data, std::size_t n) {
+// Returns 0 or the errno of the failed write.
+int write_all(int fd, const uint8_t* data, std::size_t n) {
     while (n > 0) {
         ssize_t put = ::write(fd, data, n);
-        if (put < 0) return false;
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
         data += put;
         n -= static_cast<std::size_t>(put);
     }
-    return true;
+    return 0;
 }
+
+// Closes a lump's file; a write the file system could only refuse at the
+// close counts as failed there. Returns 0 or the errno.
+int close_lump(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 enum class CopyEnd { kDone, kUnsupported, kFailed };
 
 // Copies n bytes from `offset` of `in` to the position of `out` inside the
 // kernel (no user buffer). Stops early at the end of `in`; `copied` counts
-// what went across. kUnsupported when these file systems cannot do it.
-CopyEnd kernel_copy(int in, uint64_t offset, int out, uint64_t n, uint64_t& copied) {
+// what went across. kUnsupported when these file systems cannot do it;
+// kFailed with `error` set when the writing failed.
+CopyEnd kernel_copy(int in, uint64_t offset, int out, uint64_t n, uint64_t& copied, int& error) {
     copied = 0;
     bool use_copy_range = true;
     while (copied < n) {
@@ -104,9 +104,13 @@ CopyEnd kernel_copy(int in, uint64_t offset, int out, uint64_t n, uint64_t& copi
         } else if (errno == EINTR) {
             continue;
         } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM) {
-            if (!use_copy_range) return CopyEnd::kUnsupported;
+            if (!use_copy_range) {
+                error = errno;
+                return CopyEnd::kUnsupported;
+            }
             use_copy_range = false;
         } else {
+            error = errno;
             return CopyEnd::kFailed;
         }
     }
@@ -145,29 +149,31 @@ public:
     }
 
     // Copies n bytes (fewer at the end of the archive) into `out` and moves
-    // past them; a lump that cannot be written is left short.
-    void copy(uint64_t n, int out) {
+    // past them. Returns 0, or the errno of a write that failed.
+    int copy(uint64_t n, int out) {
         n = std::min(n, left());
         const uint64_t start = pos_;
         std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(n, buffered_count()));
-        bool ok = true;
+        int error = 0;
         if (take == n || !kernel_copy_) {
-            ok = write_all(out, buffered(), take);
+            error = write_all(out, buffered(), take);
             skip(take);
         }
-        if (ok && pos_ < start + n && kernel_copy_) {
+        if (!error && pos_ < start + n && kernel_copy_) {
             uint64_t copied = 0;
-            CopyEnd end = kernel_copy(fd_, pos_, out, start + n - pos_, copied);
+            int copy_error = 0;
+            CopyEnd end = kernel_copy(fd_, pos_, out, start + n - pos_, copied, copy_error);
             skip(copied);
             if (end == CopyEnd::kUnsupported) kernel_copy_ = false;
-            if (end == CopyEnd::kFailed) ok = false;
+            if (end == CopyEnd::kFailed) error = copy_error;
         }
-        while (ok && pos_ < start + n && fill(kCopyBufferBytes)) {
+        while (!error && pos_ < start + n && fill(kCopyBufferBytes)) {
             take = static_cast<std::size_t>(std::min<uint64_t>(start + n - pos_, have_));
-            ok = write_all(out, buf_, take);
+            error = write_all(out, buf_, take);
             skip(take);
         }
         skip(start + n - pos_);
+        return error;
     }
 
 private:
@@ -202,7 +208,9 @@ private:
 // itself (one directory). So the reading thread creates the files in
 // archive order and hands each lump's data to two copy threads, which copy
 // it inside the kernel and close the file. At most kQueuedLumps files wait
-// at once; the pool finishes every handed-over lump before it goes.
+// at once; the pool finishes every handed-over lump before it goes. The
+// first lump that cannot be written is remembered, and once one has
+// failed, the lumps still waiting are closed without being copied.
 class CopyPool {
 public:
     explicit CopyPool(int in) : in_(in) {}
@@ -218,14 +226,17 @@ public:
     CopyPool(const CopyPool&) = delete;
     CopyPool& operator=(const CopyPool&) = delete;
 
-    // Takes over `out`: n bytes from `offset` go into it. False (and `out`
-    // still the caller's) when no copy thread can run.
-    bool submit(int out, uint64_t offset, uint64_t n) {
+    // Takes over `out`, the file of lump `name`: n bytes from `offset` go
+    // into it. False (and `out` still the caller's) when no copy thread can
+    // run.
+    bool submit(int out, const std::string& name, uint64_t offset, uint64_t n) {
         if (!started_) start();
         if (!running_) return false;
         std::unique_lock<std::mutex> lock(mutex_);
         room_.wait(lock, [this] { return count_ < kQueuedLumps; });
-        queue_[(head_ + count_) % kQueuedLumps] = Job{out, offset, n};
+        Job& job = queue_[(head_ + count_) % kQueuedLumps];
+        job = Job{out, offset, n, {}};
+        name.copy(job.name.data(), job.name.size() - 1);
         ++count_;
         lock.unlock();
         ready_.notify_one();
@@ -239,12 +250,27 @@ public:
         idle_.wait(lock, [this] { return count_ == 0 && busy_ == 0; });
     }
 
+    // True once a lump could not be written.
+    bool failed() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return error_ != 0;
+    }
+
+    // The first lump that could not be written, in `destination`; call it
+    // after drain().
+    UnpackFailure failure(const std::string& destination) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (error_ == 0) return {};
+        return {destination + failed_name_.data(), error_};
+    }
+
 private:
     static constexpr std::size_t kQueuedLumps = 32;
     struct Job {
         int out;
         uint64_t offset;
         uint64_t size;
+        std::array<char, kMaxNameLength + 1> name;  // held in place: handing over allocates nothing
     };
 
     void start() {
@@ -268,12 +294,22 @@ private:
             head_ = (head_ + 1) % kQueuedLumps;
             --count_;
             ++busy_;
+            const bool skip = error_ != 0;
             lock.unlock();
             room_.notify_one();
-            uint64_t copied = 0;
-            kernel_copy(in_, job.offset, job.out, job.size, copied);
-            ::close(job.out);
+            int error = 0;
+            if (!skip) {
+                uint64_t copied = 0;
+                // Unsupported here too means the lump cannot be written.
+                if (kernel_copy(in_, job.offset, job.out, job.size, copied, error) == CopyEnd::kDone) error = 0;
+            }
+            const int closed = close_lump(job.out);
+            if (!error && !skip) error = closed;
             lock.lock();
+            if (error && error_ == 0) {
+                error_ = error;
+                failed_name_ = job.name;
+            }
             --busy_;
             lock.unlock();
             idle_.notify_all();
@@ -289,6 +325,8 @@ private:
     std::array<Job, kQueuedLumps> queue_{};
     std::size_t head_ = 0, count_ = 0, busy_ = 0;
     bool closing_ = false;
+    int error_ = 0;
+    std::array<char, kMaxNameLength + 1> failed_name_{};
 };
 
 // The stored size: high 16-bit half first, each half low byte first.
@@ -321,19 +359,42 @@ bool lump_name_matches(const std::string& name, const std::string& pattern) {
     return p == pattern.size();
 }
 
-void unlump_archive(const std::string& archive, const std::string& pattern, const std::string& destination) {
-    uint64_t length = 0;
-    Fd in(open_regular(archive, length));
-    if (!in) return;
-    const std::string wanted = lower(pattern);
-    const bool single = !wanted.empty() && !has_wildcard(wanted);
-    // Lumps are created relative to the destination directory itself, and a
-    // safe name has no "/", so nothing can land anywhere else.
-    Fd dir(::open(destination.empty() ? "." : destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    auto buffer = std::make_unique<uint8_t[]>(kCopyBufferBytes);
-    ArchiveReader reader(in.fd, length, buffer.get());
-    CopyPool pool(in.fd);  // declared after `in`: finishes before the archive closes
+namespace {
 
+// What one unlumping works with: the archive being read, the directory the
+// lumps go into (or the errno of opening it), and the lumps asked for.
+struct Extraction {
+    ArchiveReader& reader;
+    CopyPool& pool;
+    int dir_fd;
+    int dir_error;
+    const std::string& destination;
+    const std::string& wanted;
+    bool single;
+};
+
+// Creates the file of lump `name`; returns the descriptor or -1 with errno.
+int create_lump(Extraction& x, const std::string& name) {
+    if (x.dir_fd < 0) {
+        errno = x.dir_error;
+        return -1;
+    }
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int out = ::openat(x.dir_fd, name.c_str(), kCreate | O_EXCL, 0644);
+    if (out < 0 && errno == EEXIST) {
+        // A name met again (or a file already there): the earlier copy
+        // into it must be done before the file starts over.
+        x.pool.drain();
+        out = ::openat(x.dir_fd, name.c_str(), kCreate | O_TRUNC, 0644);
+    }
+    return out;
+}
+
+// Reads the archive's lumps and extracts those asked for, until the end,
+// damage (logged) or a lump that cannot be written (returned; the copy
+// threads report theirs themselves).
+UnpackFailure extract_lumps(Extraction& x) {
+    ArchiveReader& reader = x.reader;
     std::string name;
     name.reserve(kMaxNameRead);
     int c = reader.next_byte();
@@ -345,57 +406,70 @@ void unlump_archive(const std::string& archive, const std::string& pattern, cons
         }
         if (name.size() > kMaxNameLength) {
             debug_log("corrupt lump file: lump name too long");
-            return;
+            return {};
         }
-        name = lower(name);
+        name = lower_case(name);
         if (!safe_lump_name(name)) {
             debug_log("unsafe lump name " + name);
-            return;
+            return {};
         }
-        if (reader.at_end()) return;
+        if (reader.at_end()) return {};
         uint8_t size_bytes[4];
         for (uint8_t& b : size_bytes) b = static_cast<uint8_t>(reader.next_byte());
         uint32_t size = assemble_size(size_bytes);
         if (size > reader.length()) {
             debug_log("corrupt lump size" + std::to_string(size) + " exceeds source size" +
                       std::to_string(reader.length()));
-            return;
+            return {};
         }
-        if (lump_name_matches(name, wanted)) {
-            constexpr int kCreate = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-            int out = dir ? ::openat(dir.fd, name.c_str(), kCreate | O_EXCL, 0644) : -1;
-            if (out < 0 && dir && errno == EEXIST) {
-                // A name met again (or a file already there): the earlier
-                // copy into it must be done before the file starts over.
-                pool.drain();
-                out = ::openat(dir.fd, name.c_str(), kCreate | O_TRUNC, 0644);
-            }
-            if (out < 0) return;
+        if (lump_name_matches(name, x.wanted)) {
+            if (x.pool.failed()) return {};
+            int out = create_lump(x, name);
+            if (out < 0) return {x.destination + name, errno};
             uint64_t n = std::min<uint64_t>(size, reader.left());
-            if (n > reader.buffered_count() && !single && pool.submit(out, reader.position(), n)) {
+            if (n > reader.buffered_count() && !x.single && x.pool.submit(out, name, reader.position(), n)) {
                 reader.skip(n);
             } else {
-                reader.copy(n, out);
-                ::close(out);
+                const int written = reader.copy(n, out);
+                const int closed = close_lump(out);
+                if (written || closed) return {x.destination + name, written ? written : closed};
             }
-            if (single) return;
+            if (x.single) return {};
         } else {
             reader.skip(size);
         }
         if (!reader.at_end()) c = reader.next_byte();
     }
+    return {};
+}
+
+}  // namespace
+
+UnpackFailure unlump_archive(const std::string& archive, const std::string& pattern, const std::string& destination) {
+    uint64_t length = 0;
+    Fd in(open_regular(archive, length));
+    if (!in) return {};
+    const std::string wanted = lower_case(pattern);
+    // Lumps are created relative to the destination directory itself, and a
+    // safe name has no "/", so nothing can land anywhere else.
+    Fd dir(::open(destination.empty() ? "." : destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int dir_error = dir ? 0 : errno;
+    auto buffer = std::make_unique<uint8_t[]>(kCopyBufferBytes);
+    ArchiveReader reader(in.fd, length, buffer.get());
+    CopyPool pool(in.fd);  // declared after `in`: finishes before the archive closes
+    Extraction x{reader, pool, dir.fd, dir_error, destination, wanted, !wanted.empty() && !has_wildcard(wanted)};
+    UnpackFailure failure = extract_lumps(x);
+    pool.drain();
+    UnpackFailure copied = pool.failure(destination);
+    return copied ? copied : failure;
 }
 
 void lump_file_list(const std::string& list_file, const std::string& archive, const std::string& source_dir) {
-    std::FILE* list = std::fopen(list_file.c_str(), "rb");
+    const std::optional<std::string> list = read_file_text(list_file);
     if (!list) return;
     std::FILE* out = std::fopen(archive.c_str(), "wb");
-    if (!out) {
-        std::fclose(list);
-        return;
-    }
+    if (!out) return;
     std::vector<uint8_t> buffer(kWriteChunkBytes);
-    std::string line;
     auto write_lump = [&](const std::string& name) {
         std::size_t dot = name.find('.');
         std::size_t base_len = dot == std::string::npos ? name.size() : dot;
@@ -408,8 +482,7 @@ void lump_file_list(const std::string& list_file, const std::string& archive, co
         uint64_t length = 0;
         Fd src(open_regular(source_dir + name, length));
         if (!src || length > UINT32_MAX) return;
-        std::string stored = name;
-        for (char& ch : stored) ch = upper_char(ch);
+        const std::string stored = upper_case(name);
         std::fwrite(stored.data(), 1, stored.size(), out);
         std::fputc(0, out);
         uint32_t size = static_cast<uint32_t>(length);
@@ -433,25 +506,13 @@ void lump_file_list(const std::string& list_file, const std::string& archive, co
             left -= put;
         }
     };
-    int ch;
-    bool pending = false;
-    while ((ch = std::fgetc(list)) != EOF) {
-        if (ch == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            write_lump(line);
-            line.clear();
-            pending = false;
-        } else {
-            line.push_back(static_cast<char>(ch));
-            pending = true;
-        }
-    }
-    if (pending) {
+    for (std::size_t start = 0, end; start < list->size(); start = end + 1) {
+        end = std::min(list->find('\n', start), list->size());
+        std::string line = list->substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         write_lump(line);
     }
     std::fclose(out);
-    std::fclose(list);
 }
 
 namespace {
@@ -459,7 +520,7 @@ namespace {
 // The directory search of the original platform: case-insensitive, and a
 // trailing ".*" also matches a name without an extension.
 bool search_matches(const std::string& name, const std::string& glob) {
-    std::string n = lower(name), g = lower(glob);
+    std::string n = lower_case(name), g = lower_case(glob);
     if (lump_name_matches(n, g)) return true;
     return g.size() >= 2 && g.compare(g.size() - 2, 2, ".*") == 0 && lump_name_matches(n, g.substr(0, g.size() - 2));
 }
@@ -520,13 +581,13 @@ std::string read_archinym(const std::string& workspace, const std::string& game_
         if (got >= 0) {
             std::string line;
             for (ssize_t i = 0; i < got && head[i] != '\n' && head[i] != '\r'; ++i) line.push_back(head[i]);
-            line = lower(line);
+            line = lower_case(line);
             if (usable_archinym(line)) return line;
         }
     }
     std::string path = game_path;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return lower(strip_extension(file_name_part(path)));
+    return lower_case(strip_extension(file_name_part(path)));
 }
 
 std::string lump_prefix(const std::string& workspace, const std::string& archinym) {

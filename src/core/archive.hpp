@@ -8,13 +8,23 @@
 
 namespace vn {
 
+// A file of a game that could not be written while it was unpacked, and
+// the errno of the failure; no error when every file was written.
+struct UnpackFailure {
+    std::string file;
+    int error = 0;
+    explicit operator bool() const { return error != 0; }
+};
+
 // Extracts the lumps of `archive` whose names match `pattern` into
 // `destination`, which ends in "/"; each lump becomes destination + its
 // lower-case name. An empty pattern extracts every lump, a pattern with "*"
 // or "?" every matching lump, any other pattern the first lump of that name
-// only (reading stops there). The pattern is lower-cased first. Problems go
-// to the debug log only; lumps extracted before a problem stay in place.
-void unlump_archive(const std::string& archive, const std::string& pattern, const std::string& destination);
+// only (reading stops there). The pattern is lower-cased first. Damage in
+// the archive goes to the debug log only; lumps extracted before it stay in
+// place. A lump that cannot be created or written stops the extraction and
+// is returned with the cause (an archive that cannot be opened is none).
+UnpackFailure unlump_archive(const std::string& archive, const std::string& pattern, const std::string& destination);
 
 // True for an empty pattern; otherwise a case-sensitive glob in which "?"
 // is any one character and "*" any run of characters (also none). The

@@ -18,9 +18,31 @@ namespace vn {
 namespace {
 
 constexpr const char* kLockFile = "lockfile.tmp";
+constexpr std::size_t kCopyChunkBytes = 1 << 16;
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Copies the open file `in` to the new file `name` in the directory;
+// returns 0 or the errno of the failure.
+int copy_into(int in, int dir_fd, const std::string& name) {
+    Fd out(::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.fd < 0) return errno;
+    std::vector<char> buffer(kCopyChunkBytes);
+    for (;;) {
+        ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(out.fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) return errno;
+            done += put;
+        }
+    }
+    return ::close(out.release()) == 0 ? 0 : errno;
 }
 
 int open_directory(const std::string& path) {
@@ -46,6 +68,31 @@ std::vector<std::string> directory_names(int dir_fd) {
     return names;
 }
 
+int clean_directory(int dir_fd, bool keep_lock);
+
+// Deletes the entry `name`: a directory with all it holds, anything else
+// (a link too) itself.
+int remove_entry(int dir_fd, const std::string& name) {
+    struct stat st;
+    if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode)) {
+        Fd sub(::openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.fd < 0) return errno;
+        if (int error = clean_directory(sub.fd, false)) return error;
+    }
+    if (::unlinkat(dir_fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+int clean_directory(int dir_fd, bool keep_lock) {
+    for (const std::string& name : directory_names(dir_fd)) {
+        if (keep_lock && name == kLockFile) continue;
+        if (int error = remove_entry(dir_fd, name)) return error;
+    }
+    return 0;
+}
+
 void touch(int dir_fd, const char* name) {
     int fd = ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
@@ -57,6 +104,11 @@ void touch(int dir_fd, const char* name) {
 int lock_workspace(int dir_fd, int& lock_fd) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         Fd fd(::openat(dir_fd, kLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.fd < 0 && (errno == ELOOP || errno == EISDIR)) {
+            // A link or a directory is nobody's lock.
+            if (int error = remove_entry(dir_fd, kLockFile)) return error;
+            continue;
+        }
         if (fd.fd < 0) return errno;
         if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0) return errno;
         struct stat held, named;
@@ -68,20 +120,6 @@ int lock_workspace(int dir_fd, int& lock_fd) {
         }
     }
     return EWOULDBLOCK;
-}
-
-int clean_directory(int dir_fd, bool keep_lock) {
-    for (const std::string& name : directory_names(dir_fd)) {
-        if (keep_lock && name == kLockFile) continue;
-        struct stat st;
-        if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) continue;
-            return errno;
-        }
-        if (S_ISDIR(st.st_mode)) continue;
-        if (::unlinkat(dir_fd, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -160,15 +198,20 @@ std::vector<std::string> lock_message(const std::string& base_name, const std::s
     };
 }
 
-void copy_game_directory(const std::string& source, const std::string& workspace) {
-    Fd dir(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0) return;
-    for (const std::string& name : directory_names(dir.fd)) {
+UnpackFailure copy_game_directory(const std::string& source, const std::string& workspace) {
+    Fd from(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (from.fd < 0) return {};
+    Fd to(open_directory(workspace));
+    if (to.fd < 0) return {workspace, errno};
+    for (const std::string& name : directory_names(from.fd)) {
         if (ends_with(name, ".tmp")) continue;
+        // O_NOFOLLOW: a link is not opened at all.
+        Fd in(::openat(from.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st;
-        if (::fstatat(dir.fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        copy_file(source + "/" + name, workspace + "/" + name);
+        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (int error = copy_into(in.fd, to.fd, name)) return {workspace + "/" + name, error};
     }
+    return {};
 }
 
 }  // namespace vn

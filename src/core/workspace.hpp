@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/archive.hpp"
+
 namespace vn {
 
 // The directory the private directory goes in: TEMP, else TMP, else TMPDIR
@@ -27,15 +29,17 @@ struct PrivateDirectory {
 PrivateDirectory private_temp_directory(const std::string& base);
 
 // Creates the workspace directory, or empties one left over by a run that
-// did not clean up, and takes the lock on workspace/"lockfile.tmp". When
+// did not clean up, and takes the lock on workspace/"lockfile.tmp" (a link
+// or directory of that name is removed first, never followed). When
 // `lock_fd` is already open the lock is ours (a restart after a game run
 // ended) and is kept. Returns 0, or the errno of what failed: EWOULDBLOCK
 // when another process holds the lock.
 int create_workspace(const std::string& workspace, int& lock_fd);
 
-// Deletes every entry of the workspace that is not a directory; a symbolic
-// link is deleted itself, never what it points to. "lockfile.tmp" stays
-// when `keep_lock` is set. Returns 0 or the errno of the first failure.
+// Deletes every entry of the workspace, a directory with all it holds; a
+// symbolic link is deleted itself, never what it points to. "lockfile.tmp"
+// stays when `keep_lock` is set. Returns 0 or the errno of the first
+// failure.
 int clean_workspace(const std::string& workspace, bool keep_lock);
 
 // Ends the use of the workspace: creates "kill.tmp", empties the workspace,
@@ -50,6 +54,9 @@ std::vector<std::string> lock_message(const std::string& base_name, const std::s
 // Copies the regular files of an unpacked game directory into the
 // workspace (the program's own ".tmp" scratch files excepted), so that the
 // game is played from there and the author's directory is never written.
-void copy_game_directory(const std::string& source, const std::string& workspace);
+// A symbolic link in the game directory is never followed, and neither a
+// subdirectory nor anything else but a plain file is copied. Returns the
+// file that could not be written, if any; copying stops there.
+UnpackFailure copy_game_directory(const std::string& source, const std::string& workspace);
 
 }  // namespace vn

@@ -19,9 +19,16 @@ int leading_number(const std::string& text) {
     return static_cast<int>(value);
 }
 
+bool known_option(const std::string& name) {
+    for (const char* known : {"w", "windowed", "f", "fullscreen", "z", "zoom", "b", "border", "d", "depth"})
+        if (name == known) return true;
+    return false;
+}
+
 }  // namespace
 
-CommandLine parse_command_line(const std::vector<std::string>& args) {
+CommandLine parse_command_line(const std::vector<std::string>& args,
+                               const std::function<void(const std::string&)>& report) {
     CommandLine out;
     for (std::size_t i = 0; i < args.size() && !args[i].empty(); ++i) {
         const std::string& arg = args[i];
@@ -30,6 +37,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             continue;
         }
         std::string name = arg.substr(1);
+        if (!known_option(name)) report("unknown option " + arg + " (ignored)");
         if (name == "w" || name == "windowed") {
             out.windowed = true;
             continue;

@@ -1,8 +1,8 @@
 #include "game/game_choice.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 
 #include "platform/records.hpp"
@@ -16,19 +16,15 @@ std::string with_slash(std::string dir) {
     return dir;
 }
 
-bool iequals(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-bool ends_with_nocase(const std::string& s, const std::string& tail) {
-    if (s.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (!iequals(s[s.size() - tail.size() + i], tail[i])) return false;
-    return true;
-}
-
 bool same_nocase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && ends_with_nocase(a, b);
+}
+
+// Why the game argument is no game; `path` is where it was looked for.
+std::string no_game_message(const std::string& argument, const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return "cannot find the game " + argument;
+    return argument + " is neither a game archive (.rpg) nor a game directory (holding archinym.lmp)";
 }
 
 std::string without_trailing_slashes(std::string path) {
@@ -44,6 +40,7 @@ GameChoice choose_game(const GameSources& sources) {
     if (ends_with_nocase(game, ".rpg") && file_exists(game)) return {game, true, false};
     if (!sources.game_argument.empty() && dir_exists(game) && file_exists(with_slash(game) + "archinym.lmp"))
         return {without_trailing_slashes(game), true, true};
+    if (!sources.game_argument.empty()) sources.report(no_game_message(sources.game_argument, game));
     if (!same_nocase(sources.base_name, "game")) {
         std::string beside = with_slash(sources.executable_directory) + sources.base_name + ".rpg";
         if (file_exists(beside)) return {beside, true, false};

@@ -2,6 +2,7 @@
 #include "game/game_run.hpp"
 
 #include "game/game.hpp"
+#include "map/encounters.hpp"
 #include "map/map_entry.hpp"
 #include "map/map_mode.hpp"
 #include "map/party_movement.hpp"
@@ -61,8 +62,10 @@ void reset_game_state(Game& game) {
     leader.y = 0;
     leader.direction = 0;
     game.movement.camera = Camera{};
+    game.encounters.step_counter = 0;
+    game.vehicle = VehicleState{};
     game.map_mode.view.displayed_value.clear();
-    game.map_mode.textbox_reveal = 0;
+    game.textbox = TextboxState{};
     load_general_data(prefix, game.gen, "General data is missing from " + prefix);
     game.map.npcs.instances.fill(NpcInstance{});
     for (int w = 0; w <= kLastClearedTagWord; ++w) game.tags.bits[static_cast<std::size_t>(w)] = 0;
@@ -72,7 +75,7 @@ void reset_game_state(Game& game) {
     load_master_palette(prefix, game.video.master);
 }
 
-void start_new_game(Game& game) {
+void start_new_game(Game& game, Clock& clock) {
     clear_page(game.video, 0);
     clear_page(game.video, 1);
     add_hero(game.party, game.files.prefix, 1, 0);
@@ -83,7 +86,7 @@ void start_new_game(Game& game) {
     refresh_item_tags(game.party, game.tags);
     game.flow.fade_in_countdown = 1;
     game.movement.forced_arrival = true;
-    step_party(game);
+    step_party(game, clock);
 }
 
 void run_title_loop(Game& game, Clock& clock) {
@@ -92,6 +95,7 @@ void run_title_loop(Game& game, Clock& clock) {
         new_game_setup(game);
         flow.death = 0;
         flow.quit_request = 0;
+        reset_step_counter(game);
         game.map_mode.entry.current_map = game.gen[kGenStartMap];
         copy_battle_data(game.files);
         release_script_memory(game.scripts);
@@ -101,7 +105,7 @@ void run_title_loop(Game& game, Clock& clock) {
         stop_song(game.audio);
         fade_out(game.video, clock, 0, 0, 0);
 
-        start_new_game(game);
+        start_new_game(game, clock);
         run_map_mode(game, clock);
 
         reset_game_state(game);

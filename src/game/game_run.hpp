@@ -23,13 +23,14 @@ void new_game_setup(Game& game);
 // A new game from the cleared pages to map mode's first frame: hero
 // definition 0 joins as the leader, the current map is prepared, the hero
 // and item tag tables are read and the tags follow the party, and the
-// party takes one step with a forced arrival check.
-void start_new_game(Game& game);
+// party takes one step with a forced arrival check (a door under the start
+// is taken at once).
+void start_new_game(Game& game, Clock& clock);
 
 // Everything a game changed back to its start: the current map, the
-// leader's place, the camera, gold, the displayed value, no textbox; the
-// general data and master palette read again; NPCs, tag words 0-126, the
-// party, inventory and globals cleared.
+// leader's place, the step counter, the camera, gold, the displayed value,
+// no textbox, no vehicle; the general data and master palette read again;
+// NPCs, tag words 0-126, the party, inventory and globals cleared.
 void reset_game_state(Game& game);
 
 }  // namespace vn

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/backend/headless_audio.hpp"
 #include "platform/backend/headless_input.hpp"
+#include "platform/backend/sdl_audio.hpp"
 #include "platform/backend/sdl_input.hpp"
 #include "platform/backend/sdl_video.hpp"
 #include "platform/graphics.hpp"
@@ -24,7 +27,10 @@ void set_up_platform(Run& run, const RunOptions& options) {
     if (!options.input_file.empty()) {
         ScriptHooks hooks;
         hooks.shot = [&video](const std::string& path) {
-            if (!write_shown_page(video, path)) std::fprintf(stderr, "vornavel: cannot write %s\n", path.c_str());
+            if (int error = write_shown_page(video, path)) {
+                std::fprintf(stderr, "vornavel: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+                throw ProgramExit{1};
+            }
         };
         hooks.ended = [] {
             std::fputs("input script ended\n", stderr);
@@ -33,10 +39,12 @@ void set_up_platform(Run& run, const RunOptions& options) {
         input.backend = std::make_unique<ScriptInput>(options.script, std::move(hooks));
         input.poll_at_snapshot = true;
         run.clock = std::make_unique<VirtualClock>();
+        run.platform.audio.backend = std::make_unique<HeadlessAudio>(*run.clock);
     } else {
         input.backend = std::make_unique<SdlInput>();
         input.poll_at_snapshot = false;
         run.clock = std::make_unique<SystemClock>();
+        run.platform.audio.backend = make_sdl_audio();
     }
     run.clock->pump = [&input] { pump_input(input); };
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <span>
@@ -17,6 +18,7 @@
 #include "world/error_report.hpp"
 #include "game/game_choice.hpp"
 #include "game/game_data.hpp"
+#include "game/game_hooks.hpp"
 #include "game/game_run.hpp"
 #include "game/harness.hpp"
 #include "game/title_screen.hpp"
@@ -39,6 +41,18 @@ constexpr const char* kStartTitle = "V.O.R.N.A.V.L";
         std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     throw ProgramExit{1, true};
+}
+
+// The window could not be opened (the back end said why on standard
+// error): nothing is played.
+[[noreturn]] void window_failure() { throw ProgramExit{1}; }
+
+// A lump that could not be written: a game with lumps missing cannot be
+// played, so the run is closed (workspace removed) and the program ends.
+[[noreturn]] void unpack_failure(const Game& game, const UnpackFailure& failure) {
+    std::fprintf(stderr, "vornavel: cannot unpack %s: %s: %s\n", game.files.game_path.c_str(), failure.file.c_str(),
+                 std::strerror(failure.error));
+    throw ProgramExit{1};
 }
 
 // A seed from the wall clock, for runs that ask for none.
@@ -84,13 +98,14 @@ bool start_up(Run& run, Game& game) {
     detect_joysticks(game.input);
     video.visible_page = 0;
     video.drawing_page = 1;
-    game.map_mode.rng = Rng(run.seed ? *run.seed : clock_seed());
+    game.rng = Rng(run.seed ? *run.seed : clock_seed());
+    connect_map_hooks(game, clock);
 
     set_start_palette(video.master);
 
     set_font(video, builtin_font());
     load_default_colours(game.interface);
-    open_video(video);
+    if (!open_video(video)) window_failure();
     start_input(game.input, video.input_lock, video.options.zoom, video.options.offset);
     set_window_title(video, kStartTitle);
     install_error_screen(game, clock);
@@ -119,17 +134,17 @@ bool start_up(Run& run, Game& game) {
     loading_screen(game);
 
     const std::string destination = game.files.workspace + "/";
-    if (game.unpacked)
-        copy_game_directory(game.files.game_path, game.files.workspace);
-    else
-        unlump_archive(game.files.game_path, "", destination);
+    UnpackFailure failure = game.unpacked ? copy_game_directory(game.files.game_path, game.files.workspace)
+                                          : unlump_archive(game.files.game_path, "", destination);
+    if (failure) unpack_failure(game, failure);
 
     game.files.archinym = read_archinym(game.files.workspace, game.files.game_path);
     game.files.prefix = lump_prefix(game.files.workspace, game.files.archinym);
     set_window_title(video, game_window_title(game.files));
 
     copy_battle_data(game.files);
-    unlump_archive(game.files.prefix + ".vsp", "", destination);
+    if (UnpackFailure scripts = unlump_archive(game.files.prefix + ".vsp", "", destination))
+        unpack_failure(game, scripts);
 
     fade_out(video, clock, 0, 0, 0);
     game.flow.fade_in_countdown = 1;

@@ -16,10 +16,12 @@ extern const char* const kProjectAddress;
 
 // Runs the program from start-up to its end and returns the exit code: 0
 // for every normal end, 1 when the temporary directory cannot be used, the
-// workspace is held by another process (after the lock message) or after
-// the fatal error report, 3 when an input script's run did not end, and
-// 128 + the signal's number after SIGINT, SIGTERM or SIGHUP. Every way out
-// closes the window and the input, and, but for the error screen's ESC,
+// workspace is held by another process (after the lock message), a file
+// of the game cannot be written into the workspace (after a line naming it
+// and the cause on standard error), or after the fatal error report, 3
+// when an input script's run did not end, and 128 + the signal's number
+// after SIGINT, SIGTERM or SIGHUP. Every way out closes the window and the
+// input, and, but for the error screen's ESC and the lock message,
 // empties and removes the workspace.
 int run_program(const RunOptions& options);
 

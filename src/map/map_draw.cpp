@@ -7,6 +7,7 @@
 #include "map/map_game.hpp"
 #include "map/map_data.hpp"
 #include "map/party_movement.hpp"
+#include "map/vehicles.hpp"
 #include "world/controls.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -99,12 +100,21 @@ void step_pattern(TilePatternState& state, std::span<const int32_t> w, const Tag
     }
 }
 
+// While riding, the party shows only when it is off the vehicle or the
+// vehicle keeps the leader or the whole party in sight.
+bool party_hidden(const VehicleState& vehicle) {
+    return riding(vehicle) && !party_off_vehicle(vehicle) && !vehicle_option(vehicle, kVehicleShowsLeader) &&
+           !vehicle_option(vehicle, kVehicleShowsParty);
+}
+
 void draw_heroes(const MapGame& game, int page) {
     const MapState& map = game.map;
     const PartyMovement& party = game.movement;
     const Camera& cam = party.camera;
     const int offset = map_word(map, kMapWalkaboutOffset);
-    if (!game.gen.option(kOptCaterpillar)) {
+    const VehicleState& vehicle = game.vehicle;
+    if (party_hidden(vehicle)) return;
+    if (!game.gen.option(kOptCaterpillar) || (riding(vehicle) && vehicle_option(vehicle, kVehicleShowsLeader))) {
         const TrailEntry& at = party.trail[0];
         draw_walkabout(game.video, game.map_mode.view, 0, walkabout_frame(at.direction, party.heroes[0].frame), 0,
                        at.x - cam.x, at.y + offset - cam.y - at.height, page);
@@ -129,19 +139,31 @@ void draw_heroes(const MapGame& game, int page) {
     }
 }
 
+// The shadow under a vehicle in the air, at its place on the ground.
+void draw_shadow(const MapGame& game, int sx, int sy, int page) {
+    const int colour = interface_colour(game.interface.colours, kUiShadow);
+    fill_rect(game.video, sx + 6, sy + 13, 8, 5, colour, page);
+    fill_rect(game.video, sx + 5, sy + 14, 10, 3, colour, page);
+}
+
 void draw_npcs(const MapGame& game, int page) {
     const MapState& map = game.map;
     const Camera& cam = game.movement.camera;
     const int offset = map_word(map, kMapWalkaboutOffset);
+    const VehicleState& vehicle = game.vehicle;
+    const int ridden = riding(vehicle) ? vehicle_word(vehicle, kVehicleInstance) : -1;
     for (int i = 0; i < kMapNpcs; ++i) {
         const NpcInstance& npc = map.npcs.instances[static_cast<std::size_t>(i)];
         // Only the 36 definitions have pictures.
         if (npc.id < 1 || npc.id > kNpcDefinitions) continue;
         int sx = 0, sy = 0;
         if (!walkabout_screen_position(cam, map, npc.x, npc.y + offset, sx, sy)) continue;
+        // The ridden vehicle flies at the leader's height.
+        const int height = i == ridden ? game.movement.trail[0].height : 0;
+        if (height != 0 && !vehicle_option(vehicle, kVehicleNoShadow)) draw_shadow(game, sx, sy, page);
         int d = npc.id - 1;
         draw_walkabout(game.video, game.map_mode.view, kNpcWalkaboutSet + d, walkabout_frame(npc.direction, npc.frame),
-                       kNpcPaletteSlot + d, sx, sy, page);
+                       kNpcPaletteSlot + d, sx, sy - height, page);
     }
 }
 
@@ -243,12 +265,11 @@ bool walkabout_screen_position(const Camera& camera, const MapState& map, int x,
     return false;
 }
 
-void draw_map_frame(const MapGame& game, int page) {
+void draw_map_scene(const MapGame& game, int page) {
     Video& video = game.video;
     const MapState& map = game.map;
     const GeneralData& gen = game.gen;
     const MapView& view = game.map_mode.view;
-    std::span<const int32_t> ui = game.interface.colours;
     const Camera& cam = game.movement.camera;
 
     if (gen[kGenTextboxBackdrop] == 0 && gen[kGenBackdrop] == 0) {
@@ -267,6 +288,13 @@ void draw_map_frame(const MapGame& game, int page) {
     } else {
         copy_page(video, kTilesetPage, page);
     }
+}
+
+void draw_map_overlays(const MapGame& game, int page) {
+    Video& video = game.video;
+    const MapState& map = game.map;
+    const MapView& view = game.map_mode.view;
+    std::span<const int32_t> ui = game.interface.colours;
 
     if (map_name_shown(game))
         print_outlined(video, ui, map.name, centre_text_x(map.name, 160), kMapNameY, interface_colour(ui, kUiText),
@@ -322,7 +350,7 @@ void show_map_screen(MapGame& game, Clock& clock, int leader_x, int leader_y, st
     const int left = 160 - (width / 2) * z;
     const int top = 100 - (height / 2) * z;
     std::span<uint8_t> out = page_memory(video, front);
-    Rng& rng = game.map_mode.rng;
+    Rng& rng = game.rng;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int t = read_map_tile(video, x, y);

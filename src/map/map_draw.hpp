@@ -99,11 +99,14 @@ void load_map_page(Video& video, const GeneralData& gen, const MapState& map, co
 bool walkabout_screen_position(const Camera& camera, const MapState& map, int x, int y, int& screen_x,
                                int& screen_y);
 
-// Builds the frame on `page`: layers and walkabouts (or the backdrop), the
-// map name while its timer runs, the displayed value and the tag display;
-// a harm tile's flash covers all of it.
-// The current map's layers are the ones bound for drawing (bind_map_layers).
-void draw_map_frame(const MapGame& game, int page);
+// The frame on `page` is built in two parts, with what the layers above
+// show over the map (the textbox) in between.
+// The map: layers and walkabouts, or the backdrop while one is shown. The
+// current map's layers are the ones bound for drawing (bind_map_layers).
+void draw_map_scene(const MapGame& game, int page);
+// Over it: the map name while its timer runs, the displayed value and the
+// tag display; a harm tile's flash covers all of the frame.
+void draw_map_overlays(const MapGame& game, int page);
 // The view's counters after a frame is drawn: the tile animation steps
 // (unless a backdrop hides the map), the map name's timer runs down and a
 // harm flash is over.

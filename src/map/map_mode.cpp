@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "map/doors.hpp"
+#include "map/encounters.hpp"
 #include "map/map_game.hpp"
 #include "map/map_data.hpp"
 #include "map/map_draw.hpp"
 #include "map/npc.hpp"
 #include "map/party_movement.hpp"
+#include "map/vehicles.hpp"
 #include "world/interface.hpp"
 #include "platform/audio.hpp"
 #include "world/controls.hpp"
@@ -21,9 +24,6 @@
 namespace vn {
 
 namespace {
-
-constexpr int kScanF4 = 62, kScanF5 = 63, kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67;
-constexpr int kScanC = 46, kScanV = 47;
 
 bool pressed(const Input& in, int scan) { return key_value(in, scan) > 1; }
 bool held(const Input& in, int scan) { return key_value(in, scan) > 0; }
@@ -58,7 +58,7 @@ int bit_key(const Input& in) {
     if (pressed(in, kScan0)) return 0;
     for (int b = 1; b <= 9; ++b)
         if (pressed(in, kScan1 + b - 1)) return b;
-    static constexpr int kHexKeys[6] = {30, 48, 46, 32, 18, 33};  // A B C D E F
+    static constexpr int kHexKeys[6] = {kScanA, kScanB, kScanC, kScanD, kScanE, kScanF};
     for (int i = 0; i < 6; ++i)
         if (pressed(in, kHexKeys[i])) return 10 + i;
     return -1;
@@ -112,22 +112,25 @@ void draw_word_editor(const WordEditor& editor, Video& video, std::span<const in
 
 
 
-}  // namespace
-
-// The game's parts that NPC activation reaches.
-NpcHooks npc_hooks(MapGame& game) {
-    NpcHooks hooks;
-    hooks.textbox_open = [&game] { return game.map_mode.textbox_reveal > 0; };
+// What an arrival of the leader reaches: the door check and the encounter
+// step counter.
+PartyHooks party_hooks(MapGame& game, Clock& clock) {
+    PartyHooks hooks;
+    hooks.check_doors = [&game, &clock] { check_doors(game, clock); };
+    hooks.count_encounter_step = [&game] { count_encounter_step(game); };
     return hooks;
 }
+
+}  // namespace
 
 // A held arrow key starts the leader's next step; otherwise a new use press
 // activates the NPC in front of the leader.
 void party_control(MapGame& game, const NpcHooks& hooks) {
     const Input& in = game.input;
     PartyMovement& party = game.movement;
-    if (game.map_mode.textbox_reveal != 0 || game.flow.fade_in_countdown != 0 ||
-        game.gen.suspended(kSuspendPlayer) || leader_between_tiles(party))
+    const bool textbox = hooks.textbox_open && hooks.textbox_open();
+    if (textbox || game.flow.fade_in_countdown != 0 || game.gen.suspended(kSuspendPlayer) ||
+        in_transition(game.vehicle) || leader_between_tiles(party))
         return;
     HeroStep& leader = party.heroes[0];
     // The arrow controls in the order they are tested, with their directions.
@@ -140,21 +143,19 @@ void party_control(MapGame& game, const NpcHooks& hooks) {
             return;
         }
     }
-    if (in.controls[kControlUse] > 1) {
+    // While riding, the use key is the vehicle's.
+    if (in.controls[kControlUse] > 1 && !riding(game.vehicle))
         activate_npc(game, kActivateByUseKey, -1, Riding{}, hooks);
-    }
 }
 
-void move_party_step(MapGame& game, const NpcHooks& hooks) {
+void move_party_step(MapGame& game, Clock& clock, const NpcHooks& hooks) {
     bind_map_layers(game);
-    move_party(game, Riding{}, game.map_mode.walk_through_walls, PartyHooks{}, hooks);
+    move_party(game, riding_of(game.vehicle), game.map_mode.walk_through_walls, party_hooks(game, clock), hooks);
 }
 
-// The party's death: no textbox, and without a death script the screen
-// fades to red.
+// The party's death: without a death script the screen fades to red.
 void death_check(MapGame& game, Clock& clock) {
     if (game.flow.death != 1) return;
-    game.map_mode.textbox_reveal = 0;
     if (game.gen[kGenDeathScript] <= 0) fade_out(game.video, clock, 63, 0, 0);
 }
 
@@ -172,8 +173,6 @@ void show_map_frame(MapGame& game, Clock& clock) {
         --flow.fade_in_countdown;
     }
 }
-
-void step_party(MapGame& game) { move_party_step(game, npc_hooks(game)); }
 
 int edit_number(const Input& in, int value, int low, int high, int& clipboard) {
     long long v = value;
@@ -213,11 +212,10 @@ void word_editor(MapGame& game, Clock& clock, std::span<int32_t> words, const st
     update_keys(game.input);
 }
 
-void map_debug_keys(MapGame& game, Clock& clock) {
+void map_debug_keys(MapGame& game, Clock& clock, bool textbox_open) {
     const Input& in = game.input;
     GeneralData& gen = game.gen;
     PartyMovement& party = game.movement;
-    const bool textbox = game.map_mode.textbox_reveal != 0;
 
     if (pressed(in, kScanF1)) {
         if (held(in, kScanGrave)) {
@@ -226,7 +224,7 @@ void map_debug_keys(MapGame& game, Clock& clock) {
             leader.y = tile_of(leader.y) * kTileSize;
             party.heroes[0].x_go = 0;
             party.heroes[0].y_go = 0;
-        } else if (!textbox) {
+        } else if (!textbox_open) {
             show_map_screen(game, clock, party.trail[0].x, party.trail[0].y, game.map.tile_animation);
         }
     }

@@ -10,7 +10,6 @@
 #include "map/map_draw.hpp"
 #include "map/map_entry.hpp"
 #include "map/npc.hpp"
-#include "platform/random.hpp"
 #include "platform/records.hpp"
 
 namespace vn {
@@ -33,43 +32,35 @@ constexpr int kScriptDebugModes = 3;
 struct MapMode {
     MapView view;
     MapEntry entry;
-    // The random source of game logic (NPC moves, the map screen).
-    Rng rng;
     // The frame timer of map mode and of the screens it opens.
     FrameTimer timer;
     int flash = 0;  // flips every frame
-    // The open textbox's reveal counter: 0 none, 8 down to 2 while its lines
-    // appear, 1 fully shown. Map mode only reads it; textboxes set it.
-    int textbox_reveal = 0;
     bool walk_through_walls = false;  // debugging: no wall tests for the party
     int script_debug = kScriptDebugOff;
 };
-
-// The party movement step with the game's hooks: walls, NPCs, harm tiles
-// (a party killed by them sets the death flag), arrivals and the camera.
-void step_party(MapGame& game);
 
 // The steps of a map-mode frame that map mode itself owns, each named as
 // the frame runs it (the frame is put together above, where the scripts,
 // textboxes and battles it also runs are known).
 
-// The hooks of NPC activation that map mode alone fills: the textbox test.
-NpcHooks npc_hooks(MapGame& game);
-// A held arrow key starts the leader's next step; otherwise a new use
-// press activates the NPC in front of the leader.
+// While no textbox is open (hooks.textbox_open), no fade-in is pending, the
+// player is not suspended, no vehicle is boarding, flying up or down or
+// being left, and the leader stands on a tile: a held arrow key starts the
+// leader's next step; otherwise a new use press activates the NPC in front
+// of the leader (not while riding: the use key is the vehicle's).
 void party_control(MapGame& game, const NpcHooks& hooks);
-// The party's movement step with the map's layers bound.
-void move_party_step(MapGame& game, const NpcHooks& hooks);
-// The party's death: no textbox, and without a death script the screen
-// fades to red.
+// The party's movement step with the map's layers bound, carried by the
+// ridden vehicle; arrivals check the doors and count encounter steps.
+void move_party_step(MapGame& game, Clock& clock, const NpcHooks& hooks);
+// The party's death: without a death script the screen fades to red.
 void death_check(MapGame& game, Clock& clock);
 // The frame just drawn is shown; the fade-in that a new map asked for
 // comes at the end of its frame, a countdown of more frames runs down.
 void show_map_frame(MapGame& game, Clock& clock);
 
 // The debugging keys of one frame (the caller skips them when general data
-// word 101 bit 8 is set).
-void map_debug_keys(MapGame& game, Clock& clock);
+// word 101 bit 8 is set); the map screen does not open over a textbox.
+void map_debug_keys(MapGame& game, Clock& clock, bool textbox_open);
 
 // The word editor: a full-screen loop at the frame speed over `words`
 // (word numbers 0 .. size - 1), shown with `caption`, until ESC.

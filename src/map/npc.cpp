@@ -216,7 +216,9 @@ void refresh_npc_visibility(MapState& map, const Tags& tags) {
         if (npc.id == 0) continue;
         bool appears = check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag1), true) != 0 &&
                        check_tag(tags, npc_id_word(map, npc.id, kNpcAppearTag2), true) != 0;
-        bool used = read_tag(tags, kOneTimeTagBase + npc_id_word(map, npc.id, kNpcOneTime)) == 1;
+        // Only an NPC with a one-time tag (word 11 of 1 or more) is used up.
+        const int one_time = npc_id_word(map, npc.id, kNpcOneTime);
+        bool used = one_time >= 1 && read_tag(tags, kOneTimeTagBase + one_time) == 1;
         if (npc.id < 0 && appears && !used)
             npc.id = -npc.id;
         else if (npc.id > 0 && (used || !appears))
@@ -347,13 +349,9 @@ int activate_npc(MapGame& game, int mode, int instance, const Riding& riding, co
     if (word(kNpcScript) >= 1 && hooks.run_npc_script)
         hooks.run_npc_script(word(kNpcScript), word(kNpcScriptArgument), -(found + 1));
     if (word(kNpcVehicle) != 0 && hooks.board_vehicle) hooks.board_vehicle(word(kNpcVehicle) - 1, found);
-    bool textbox = word(kNpcTextbox) >= 1 && hooks.load_textbox;
-    if (textbox) {
-        npcs.talking = found;
-        hooks.load_textbox(word(kNpcTextbox));
-    } else {
-        npcs.talking = -1;
-    }
+    npcs.talking = found;
+    const bool textbox = word(kNpcTextbox) >= 1 && hooks.load_textbox && hooks.load_textbox(word(kNpcTextbox));
+    if (!textbox) npcs.talking = -1;
     refresh_hero_tags(game.party, game.tags);
     refresh_item_tags(game.party, game.tags);
     if (!textbox) refresh_npc_visibility(map, game.tags);

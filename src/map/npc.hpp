@@ -24,9 +24,10 @@ struct NpcHooks {
     std::function<void(int script, int argument, int npc_reference)> run_npc_script;
     // Board vehicle `vehicle` (record number) carried by NPC `instance`.
     std::function<void(int vehicle, int instance)> board_vehicle;
-    // Open a textbox; the NPC stays the talking NPC until it closes. Without
-    // this hook an NPC's textbox is not shown and nobody is talking.
-    std::function<void(int textbox)> load_textbox;
+    // Open a textbox; true when a box is shown (one that turns into a script
+    // shows none). The NPC stays the talking NPC until the box closes.
+    // Without this hook an NPC's textbox is not shown and nobody is talking.
+    std::function<bool(int textbox)> load_textbox;
 };
 
 enum ActivationMode : int { kActivateByUseKey = 0, kActivateByPosition = 1, kActivateByScript = 2 };

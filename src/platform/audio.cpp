@@ -1,53 +1,38 @@
 #include "platform/audio.hpp"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
-#include <atomic>
+#include <utility>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/game_files.hpp"
+#include "platform/audio_files.hpp"
 #include "platform/bam.hpp"
-#include "platform/records.hpp"
 #include "platform/debug_log.hpp"
+#include "platform/records.hpp"
+#include "platform/utility.hpp"
 
 namespace vn {
 
 namespace {
 
-// The mixer's channel-finished callback takes no user pointer, so what it
-// touches lives here, one entry per sound slot: the channel the slot last
-// played on and its playing flag. This table is the only state shared with
-// the audio thread; the mixer itself is one per process, so one table is too.
-struct SlotSignal {
-    std::atomic<int> channel{-1};
-    std::atomic<bool> playing{false};
-};
-std::array<SlotSignal, kSoundSlots> g_slot_signals;
-
-void SDLCALL channel_finished(int channel) {
-    for (SlotSignal& s : g_slot_signals)
-        if (s.channel.load() == channel) s.playing.store(false);
-}
-
 bool valid_slot(int slot) { return slot >= 0 && slot < kSoundSlots; }
+
+SoundSlot& slot_of(Audio& audio, int slot) { return audio.slots[static_cast<std::size_t>(slot)]; }
 
 int library_volume_for(int v) { return v == 0 ? 0 : 8 * v + 8; }
 
-Mix_MusicType library_type(SongType type) {
+Decoder decoder_for(SongType type) {
     switch (type) {
         case SongType::ogg:
-            return MUS_OGG;
+            return Decoder::ogg;
         case SongType::mod:
-            return MUS_MOD;
+            return Decoder::mod;
         case SongType::midi:
         case SongType::bam:
             break;
     }
-    return MUS_MID;
+    return Decoder::midi;
 }
 
 long long file_size(const std::string& path) {
@@ -60,6 +45,20 @@ void remember_converted(Audio& audio, const std::string& name) {
     for (const std::string& listed : audio.converted)
         if (listed == name) return;
     audio.converted.push_back(name);
+}
+
+// MIDI goes to the synthesizer only when it can play it; the other decoders
+// refuse what they cannot read when loading.
+bool playable(SongType type, const std::string& load_path) {
+    if (type == SongType::ogg || type == SongType::mod) return true;
+    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(load_path);
+    return bytes && playable_midi(*bytes);
+}
+
+void free_loaded_song(Audio& audio) {
+    if (audio.song_loaded) audio.backend->free_song();
+    audio.song_loaded = false;
+    audio.loaded_song = -1;
 }
 
 }  // namespace
@@ -79,32 +78,22 @@ std::string general_midi_soundfont() {
 
 void open_music_player(Audio& audio) {
     if (audio.music_state != 0) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!audio.backend || !audio.backend->open(general_midi_soundfont())) {
         debug_log("Can't open audio");
+        if (!std::exchange(audio.told_no_device, true))
+            print_problem("no audio device could be opened; the game plays without music and sound");
         audio.music_state = -1;
         return;
     }
-    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096) != 0) {
-        debug_log("Can't open audio");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audio.music_state = -1;
-        return;
-    }
-    std::string soundfont = general_midi_soundfont();
-    if (!soundfont.empty()) Mix_SetSoundFonts(soundfont.c_str());
     audio.music_volume = 8;
     audio.music_state = 1;
 }
 
 void close_music_player(Audio& audio) {
     if (audio.music_state == 1) {
-        Mix_VolumeMusic(audio.library_volume < 1 ? 64 : audio.library_volume);
-        if (audio.song) {
-            Mix_FreeMusic(audio.song);
-            audio.song = nullptr;
-        }
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio.backend->set_song_volume(audio.library_volume < 1 ? 64 : audio.library_volume);
+        free_loaded_song(audio);
+        audio.backend->close();
         audio.music_state = 0;
     }
     for (const std::string& name : audio.converted)
@@ -138,9 +127,9 @@ std::string converted_song_name(const std::string& bam_path, long long size) {
     return bam_path + "-" + hex + ".bmd";
 }
 
-void start_song_file(Audio& audio, const std::string& path) {
+bool start_song_file(Audio& audio, const std::string& path) {
     SongType type = song_type(path);
-    if (audio.music_state != 1) return;
+    if (audio.music_state != 1) return false;
     std::string load_path = path;
     if (type == SongType::bam) {
         load_path = converted_song_name(path, file_size(path));
@@ -149,47 +138,45 @@ void start_song_file(Audio& audio, const std::string& path) {
             remember_converted(audio, load_path);
         }
     }
-    if (audio.song) {
-        Mix_FreeMusic(audio.song);
-        audio.song = nullptr;
-    }
-    SDL_RWops* stream = SDL_RWFromFile(load_path.c_str(), "rb");
-    audio.song = stream ? Mix_LoadMUSType_RW(stream, library_type(type), 1) : nullptr;
-    if (!audio.song) {
+    free_loaded_song(audio);
+    if (!playable(type, load_path) || !audio.backend->load_song(load_path, decoder_for(type))) {
         debug_log("Could not load song " + load_path);
-        return;
+        return false;
     }
-    Mix_PlayMusic(audio.song, -1);
-    if (audio.library_volume < 0) audio.library_volume = Mix_VolumeMusic(-1);
-    Mix_VolumeMusic(library_volume_for(audio.music_volume));
+    audio.song_loaded = true;
+    audio.backend->start_song();
+    if (audio.library_volume < 0) audio.library_volume = audio.backend->song_volume();
+    audio.backend->set_song_volume(library_volume_for(audio.music_volume));
+    return true;
 }
 
 void play_song(Audio& audio, const GameFiles& files, int n) {
     if (n == audio.current_song) {
-        // The loaded song goes on; one that was stopped starts again from its
+        // The loaded song goes on; song n stopped starts again from its
         // beginning, since a request to play a song never leaves silence.
-        if (audio.music_state == 1 && audio.song && !Mix_PlayingMusic())
-            Mix_PlayMusic(audio.song, -1);
+        // Another song left loaded (song n has no file) stays as it is.
+        if (audio.music_state == 1 && audio.loaded_song == n && !audio.backend->song_playing())
+            audio.backend->start_song();
         else
             resume_song(audio);
         return;
     }
     audio.current_song = n;
     std::string path = song_file(files, n);
-    if (!path.empty()) start_song_file(audio, path);
+    if (!path.empty() && start_song_file(audio, path)) audio.loaded_song = n;
 }
 
 void stop_song(Audio& audio) {
-    if (audio.music_state == 1 && audio.song) Mix_HaltMusic();
+    if (audio.music_state == 1 && audio.song_loaded) audio.backend->halt_song();
 }
 
 void resume_song(Audio& audio) {
-    if (audio.music_state == 1 && audio.song) Mix_ResumeMusic();
+    if (audio.music_state == 1 && audio.song_loaded) audio.backend->resume_song();
 }
 
 void set_music_volume(Audio& audio, int v) {
     audio.music_volume = clamp(v, 0, kMusicVolumeMax);
-    if (audio.music_state == 1) Mix_VolumeMusic(library_volume_for(audio.music_volume));
+    if (audio.music_state == 1) audio.backend->set_song_volume(library_volume_for(audio.music_volume));
 }
 
 int get_music_volume(const Audio& audio) { return audio.music_volume; }
@@ -217,10 +204,7 @@ std::string sound_effect_file(const std::string& workspace, int n) {
     return workspace + "/sfx" + std::to_string(n) + ".wav";
 }
 
-void open_sound_player(Audio& audio) {
-    open_music_player(audio);
-    Mix_ChannelFinished(channel_finished);
-}
+void open_sound_player(Audio& audio) { open_music_player(audio); }
 
 void close_sound_player(Audio& audio) {
     for (int slot = 0; slot < kSoundSlots; ++slot) free_sound(audio, slot);
@@ -229,77 +213,58 @@ void close_sound_player(Audio& audio) {
 int load_sound(Audio& audio, int slot, const std::string& file) {
     if (slot == -1) {
         for (int s = 0; s < kSoundSlots && slot == -1; ++s)
-            if (!audio.slots[static_cast<std::size_t>(s)].used) slot = s;
+            if (!slot_of(audio, s).used) slot = s;
         if (slot == -1) return -1;
     }
     if (!valid_slot(slot)) return -1;
     free_sound(audio, slot);
-    SoundSlot& s = audio.slots[static_cast<std::size_t>(slot)];
+    SoundSlot& s = slot_of(audio, slot);
     s.used = true;
-    g_slot_signals[static_cast<std::size_t>(slot)].playing.store(false);
-    s.sound = Mix_LoadWAV(file.c_str());
-    return s.sound ? slot : -1;
+    if (audio.music_state != 1) return -1;
+    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(file);
+    std::optional<WavFormat> format = bytes ? read_wav_format(*bytes) : std::nullopt;
+    s.loaded = format && device_bytes(*format) <= kMaxSoundDeviceBytes && audio.backend->load_sound(slot, file);
+    return s.loaded ? slot : -1;
 }
 
 void free_sound(Audio& audio, int slot) {
     if (!valid_slot(slot)) return;
-    SoundSlot& s = audio.slots[static_cast<std::size_t>(slot)];
+    SoundSlot& s = slot_of(audio, slot);
     if (!s.used) return;
-    SlotSignal& signal = g_slot_signals[static_cast<std::size_t>(slot)];
-    signal.playing.store(false);
-    signal.channel.store(-1);
-    s.used = false;
-    s.paused = false;
-    if (s.sound) Mix_FreeChunk(s.sound);
-    s.sound = nullptr;
+    if (s.loaded) audio.backend->free_sound(slot);
+    s = SoundSlot{};
 }
 
 void play_sound(Audio& audio, int slot, bool loop) {
     if (!valid_slot(slot) || audio.music_state != 1) return;
-    SoundSlot& s = audio.slots[static_cast<std::size_t>(slot)];
-    SlotSignal& signal = g_slot_signals[static_cast<std::size_t>(slot)];
-    if (!s.used || !s.sound) return;
+    SoundSlot& s = slot_of(audio, slot);
+    if (!s.used || !s.loaded) return;
     if (s.paused) {
         s.paused = false;
-        if (signal.channel.load() >= 0) Mix_Resume(signal.channel.load());
+        audio.backend->resume_sound(slot);
         return;
     }
-    if (signal.playing.load()) return;
-    // Playing is set before the start and the channel stored after it; a
-    // sound so short that it ended in between is caught by asking the mixer.
-    signal.channel.store(-1);
-    signal.playing.store(true);
-    int channel = Mix_PlayChannel(-1, s.sound, loop ? -1 : 0);
-    if (channel < 0) {
-        signal.playing.store(false);
-        return;
-    }
-    signal.channel.store(channel);
-    if (!Mix_Playing(channel)) signal.playing.store(false);
+    if (!audio.backend->sound_playing(slot)) audio.backend->play_sound(slot, loop);
 }
 
 void pause_sound(Audio& audio, int slot) {
     if (!valid_slot(slot) || audio.music_state != 1) return;
-    SoundSlot& s = audio.slots[static_cast<std::size_t>(slot)];
-    SlotSignal& signal = g_slot_signals[static_cast<std::size_t>(slot)];
-    if (!s.used || !signal.playing.load() || s.paused) return;
+    SoundSlot& s = slot_of(audio, slot);
+    if (!s.used || s.paused || !audio.backend->sound_playing(slot)) return;
     s.paused = true;
-    if (signal.channel.load() >= 0) Mix_Pause(signal.channel.load());
+    audio.backend->pause_sound(slot);
 }
 
 void stop_sound(Audio& audio, int slot) {
     if (!valid_slot(slot) || audio.music_state != 1) return;
-    SoundSlot& s = audio.slots[static_cast<std::size_t>(slot)];
-    SlotSignal& signal = g_slot_signals[static_cast<std::size_t>(slot)];
-    if (!s.used || !signal.playing.load()) return;
-    signal.playing.store(false);
+    SoundSlot& s = slot_of(audio, slot);
+    if (!s.used || !audio.backend->sound_playing(slot)) return;
     s.paused = false;
-    // Channel -1 would halt every channel.
-    if (signal.channel.load() >= 0) Mix_HaltChannel(signal.channel.load());
+    audio.backend->halt_sound(slot);
 }
 
-bool sound_playing(int slot) { return valid_slot(slot) && g_slot_signals[static_cast<std::size_t>(slot)].playing.load(); }
-
-int sound_channel(int slot) { return valid_slot(slot) ? g_slot_signals[static_cast<std::size_t>(slot)].channel.load() : -1; }
+bool sound_playing(const Audio& audio, int slot) {
+    return valid_slot(slot) && audio.music_state == 1 && audio.backend->sound_playing(slot);
+}
 
 }  // namespace vn

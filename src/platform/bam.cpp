@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/debug_log.hpp"
+#include "platform/utility.hpp"
 
 namespace vn {
 
@@ -141,16 +143,6 @@ struct Track {
     }
 };
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t buf[16384];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + got);
-    std::fclose(f);
-    return true;
-}
-
 // Runs the commands from byte 4 on. Returns false when a size limit ended
 // the track.
 bool convert_commands(const std::vector<uint8_t>& bam, const BamLimits& limits, Track& track) {
@@ -256,11 +248,12 @@ int instrument_program(const FmInstrument& instrument) {
 }
 
 bool convert_bam(const std::string& bam_path, const std::string& midi_path, const BamLimits& limits) {
-    std::vector<uint8_t> bam;
-    if (!read_whole_file(bam_path, bam)) {
+    std::optional<std::vector<uint8_t>> read = read_file_bytes(bam_path);
+    if (!read) {
         debug_log("File " + bam_path + " could not be opened.");
         return false;
     }
+    const std::vector<uint8_t>& bam = *read;
     if (bam.size() < 4 || std::memcmp(bam.data(), "CBMF", 4) != 0) {
         debug_log("File " + bam_path + " is not a BAM.");
         return false;

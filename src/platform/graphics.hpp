@@ -1,7 +1,9 @@
 #pragma once
 // Graphics formats and drawing on the video pages: pixels, rectangles,
 // boxes, 4-bit sprites, full-page pictures, tile maps, 16-colour palettes
-// and screenshots.
+// and screenshots. Made in graphics_primitives.cpp (pixels, rectangles and
+// boxes), graphics_sprites.cpp (sprites and palettes), graphics_pages.cpp
+// (page files, bitmaps and screenshots) and graphics_tile_map.cpp.
 //
 // Every primitive takes the target page last and makes it the current page.
 // A page number outside 0-3 draws nothing; nothing ever reads or writes
@@ -73,7 +75,7 @@ constexpr std::array<SpriteKind, 7> kSpriteKinds = {{
 void put_pixel(Video& video, int x, int y, int colour, int page);
 int read_pixel(Video& video, int x, int y, int page);
 void fill_rect(Video& video, int x, int y, int width, int height, int colour, int page);
-// Every other pixel; see the clipping rule in graphics.cpp.
+// Every other pixel; see the clipping rule in graphics_primitives.cpp.
 void fuzzy_rect(Video& video, int x, int y, int width, int height, int colour, int page);
 // A one-pixel outline; a negative width (height) extends left of x (above y).
 void draw_box_outline(Video& video, int x, int y, int width, int height, int colour, int page);
@@ -174,15 +176,19 @@ constexpr int kBitmapBytes = 65078;
 
 // The 65078-byte 8-bit BMP of a page with the colours of a colour array.
 std::array<uint8_t, kBitmapBytes> page_bitmap(std::span<const uint8_t> page, std::span<const int32_t> colours);
-// Writes the page as that BMP with the master palette; false when the file
-// cannot be written or the page number is not a page.
-bool write_page_bitmap(const Video& video, int page, const std::string& path);
+// Writes the page as that BMP with the master palette, replacing the file
+// at `path` all at once (a link there is replaced, never followed).
+// Returns 0, or the errno of what failed (EINVAL for a page number that is
+// not a page); a failed write leaves no file behind.
+int write_page_bitmap(const Video& video, int page, const std::string& path);
 // The same for the visible page (the harness's "shot PATH").
-bool write_shown_page(const Video& video, const std::string& path);
+int write_shown_page(const Video& video, const std::string& path);
 // Writes the page as the first free name game archive path without its
 // extension + 0..999 + ".bmp" (999 is overwritten when all exist), beside
 // the archive, or under $XDG_DATA_HOME/vornavel/ (~/.local/share/vornavel/)
-// when that directory is not writable. Returns the path written, or "".
+// when that directory is not writable. A name taken by anything, a link
+// too, is not free: nothing is written through a link. Returns the path
+// written, or "".
 std::string save_screenshot(const Video& video, const std::string& game_path, int page);
 
 }  // namespace vn

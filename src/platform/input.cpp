@@ -29,11 +29,11 @@ struct CharacterRow {
 
 // The keyboard character table, row by row of the keyboard.
 constexpr CharacterRow kCharacterRows[] = {
-    {2, "1234567890-=", "!@#$%^&*()_+"},
-    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {43, "\\", "|"},
-    {44, "zxcvbnm,./", "ZXCVBNM<>?"},
+    {kScan1, "1234567890-=", "!@#$%^&*()_+"},
+    {kScanQ, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {kScanA, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {kScanBackslash, "\\", "|"},
+    {kScanZ, "zxcvbnm,./", "ZXCVBNM<>?"},
 };
 
 }  // namespace
@@ -175,10 +175,10 @@ int wait_for_key(Input& in, Clock& clock) {
 void load_default_controls(Input& in) {
     in.control_keys = {kScanUp,  kScanDown, kScanLeft, kScanRight, kScanSpace, kScanEnter, kScanCtrl,
                        kScanEsc, kScanAlt,  kScanEsc,  kScanTab,   kScanJ, kScanComma};
-    in.joystick[kJoyUpThreshold] = 150;
-    in.joystick[kJoyDownThreshold] = 650;
-    in.joystick[kJoyLeftThreshold] = 150;
-    in.joystick[kJoyRightThreshold] = 650;
+    in.joystick[kJoyUpThreshold] = kJoyDefaultLowThreshold;
+    in.joystick[kJoyDownThreshold] = kJoyDefaultHighThreshold;
+    in.joystick[kJoyLeftThreshold] = kJoyDefaultLowThreshold;
+    in.joystick[kJoyRightThreshold] = kJoyDefaultHighThreshold;
 }
 
 // ---- typed text -----------------------------------------------------------
@@ -201,7 +201,7 @@ void text_entry_step(Input& in, std::string& text, int max_length) {
         return;
     }
     bool shifted = key_value(in, kScanLeftShift) > 0 || key_value(in, kScanRightShift) > 0;
-    for (int scan = 2; scan <= 53; ++scan) {
+    for (int scan = kScan1; scan <= kScanSlash; ++scan) {
         if (key_value(in, scan) <= 1) continue;
         int c = key_character(scan, shifted);
         if (c == 0) continue;

@@ -19,62 +19,12 @@
 #include <thread>
 
 #include "platform/backend/input_backend.hpp"
+#include "platform/scan_codes.hpp"
 
 namespace vn {
 
 class Clock;
 struct Video;
-
-// PC scan codes.
-enum Scan : int {
-    kScanEsc = 1,
-    kScan1 = 2,  // the digit row runs 1..9, 0 up to 11
-    kScan0 = 11,
-    kScanMinus = 12,
-    kScanEquals = 13,
-    kScanBackspace = 14,
-    kScanTab = 15,
-    kScanQ = 16,
-    kScanLeftBracket = 26,
-    kScanRightBracket = 27,
-    kScanEnter = 28,
-    kScanCtrl = 29,
-    kScanA = 30,
-    kScanJ = 36,
-    kScanSemicolon = 39,
-    kScanApostrophe = 40,
-    kScanGrave = 41,
-    kScanLeftShift = 42,
-    kScanBackslash = 43,
-    kScanZ = 44,
-    kScanComma = 51,
-    kScanPeriod = 52,
-    kScanSlash = 53,
-    kScanRightShift = 54,
-    kScanKpMultiply = 55,
-    kScanAlt = 56,
-    kScanSpace = 57,
-    kScanCapsLock = 58,
-    kScanF1 = 59,  // F1..F10 are 59..68
-    kScanF10 = 68,
-    kScanNumLock = 69,
-    kScanScrollLock = 70,
-    kScanHome = 71,
-    kScanUp = 72,
-    kScanPageUp = 73,
-    kScanKpMinus = 74,
-    kScanLeft = 75,
-    kScanKp5 = 76,
-    kScanRight = 77,
-    kScanKpPlus = 78,
-    kScanEnd = 79,
-    kScanDown = 80,
-    kScanPageDown = 81,
-    kScanInsert = 82,
-    kScanDelete = 83,
-    kScanF11 = 87,
-    kScanF12 = 88,
-};
 
 // The pseudo-key that is 1 in the snapshot when the window's close button
 // was used.
@@ -119,6 +69,12 @@ enum JoystickWord : int {
     kJoyUseButton = 13,     // the record word that is the use button (2 or 3)
     kJoyCancelButton = 14,  // the record word that is the cancel button
 };
+
+// Joystick positions run from -100 to 100 with the centre at 0. The default
+// thresholds lie a third of the way out to each side (150 and 650 of a
+// 0-800 scale centred on 400): a direction is pushed below -62 or above 62.
+constexpr int kJoyDefaultLowThreshold = -62;
+constexpr int kJoyDefaultHighThreshold = 62;
 
 struct KeyTables {
     // Bit 0: down at the last poll; bit 1: a press since the last snapshot;

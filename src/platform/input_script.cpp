@@ -2,46 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <optional>
 #include <sstream>
 #include <utility>
+
+#include "platform/scan_codes.hpp"
+#include "platform/utility.hpp"
 
 namespace vn {
 
 namespace {
 
-struct KeyName {
-    const char* name;
-    int code;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"esc", 1},         {"1", 2},          {"2", 3},          {"3", 4},           {"4", 5},
-    {"5", 6},           {"6", 7},          {"7", 8},          {"8", 9},           {"9", 10},
-    {"0", 11},          {"minus", 12},     {"equals", 13},    {"backspace", 14},  {"tab", 15},
-    {"q", 16},          {"w", 17},         {"e", 18},         {"r", 19},          {"t", 20},
-    {"y", 21},          {"u", 22},         {"i", 23},         {"o", 24},          {"p", 25},
-    {"lbracket", 26},   {"rbracket", 27},  {"enter", 28},     {"ctrl", 29},       {"a", 30},
-    {"s", 31},          {"d", 32},         {"f", 33},         {"g", 34},          {"h", 35},
-    {"j", 36},          {"k", 37},         {"l", 38},         {"semicolon", 39},  {"apostrophe", 40},
-    {"grave", 41},      {"lshift", 42},    {"backslash", 43}, {"z", 44},          {"x", 45},
-    {"c", 46},          {"v", 47},         {"b", 48},         {"n", 49},          {"m", 50},
-    {"comma", 51},      {"period", 52},    {"slash", 53},     {"rshift", 54},     {"kpmultiply", 55},
-    {"alt", 56},        {"space", 57},     {"capslock", 58},  {"f1", 59},         {"f2", 60},
-    {"f3", 61},         {"f4", 62},        {"f5", 63},        {"f6", 64},         {"f7", 65},
-    {"f8", 66},         {"f9", 67},        {"f10", 68},       {"numlock", 69},    {"scrolllock", 70},
-    {"home", 71},       {"up", 72},        {"pgup", 73},      {"kpminus", 74},    {"left", 75},
-    {"kp5", 76},        {"right", 77},     {"kpplus", 78},    {"end", 79},        {"down", 80},
-    {"pgdn", 81},       {"insert", 82},    {"delete", 83},    {"f11", 87},        {"f12", 88},
-};
-
 // Snapshot numbers beyond this are refused (no run takes that many).
 constexpr long long kMaxSnapshot = 1'000'000'000'000LL;
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool all_digits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -75,9 +48,9 @@ std::string rest_of(const std::string& line, std::size_t pos) {
 }  // namespace
 
 int script_key_code(const std::string& name) {
-    std::string n = lower(name);
-    for (const KeyName& k : kKeyNames)
-        if (n == k.name) return k.code;
+    std::string n = lower_case(name);
+    for (const ScanName& k : kScanNames)
+        if (n == k.name) return k.scan;
     long long code = decimal(n);
     return code >= 1 && code <= 127 ? static_cast<int>(code) : 0;
 }
@@ -112,7 +85,7 @@ bool parse_input_script(const std::string& text, const std::string& file_name, I
             return fail("snapshot " + std::to_string(snapshot) + " goes back before snapshot " +
                         std::to_string(previous));
 
-        std::string action = lower(next_word(line, pos));
+        std::string action = lower_case(next_word(line, pos));
         ScriptEvent e;
         e.snapshot = snapshot;
         if (action == "down" || action == "up" || action == "tap") {
@@ -160,21 +133,12 @@ bool parse_input_script(const std::string& text, const std::string& file_name, I
 }
 
 bool load_input_script(const std::string& path, InputScript& out, std::string& error) {
-    std::string text;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    bool ok = f != nullptr;
-    if (f) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        ok = !std::ferror(f);
-        std::fclose(f);
-    }
-    if (!ok) {
+    std::optional<std::string> text = read_file_text(path);
+    if (!text) {
         error = path + ": cannot be read";
         return false;
     }
-    return parse_input_script(text, path, out, error);
+    return parse_input_script(*text, path, out, error);
 }
 
 }  // namespace vn

@@ -1,21 +1,18 @@
 #include "platform/joystick.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/input.hpp"
 #include "platform/clock.hpp"
+#include "platform/frame.hpp"
 #include "platform/graphics.hpp"
 #include "platform/records.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/text.hpp"
+#include "platform/user_dirs.hpp"
 #include "platform/video.hpp"
 
 namespace vn {
@@ -40,21 +37,6 @@ constexpr SettingKey kSettingKeys[] = {
     {"USEBUTTON", kJoyUseButton, true},       {"MENUBUTTON", kJoyCancelButton, true},
 };
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The digits of the text left to right, negative when it starts with "-";
-// other characters are skipped. Held inside the 32-bit range.
-int64_t settings_number(const std::string& value) {
-    constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
-    int64_t n = 0;
-    for (char c : value)
-        if (c >= '0' && c <= '9') n = std::min<int64_t>(n * 10 + (c - '0'), kLimit);
-    return !value.empty() && value[0] == '-' ? -n : n;
-}
-
 std::string trim_spaces(const std::string& s) {
     std::size_t a = s.find_first_not_of(' ');
     if (a == std::string::npos) return "";
@@ -62,29 +44,9 @@ std::string trim_spaces(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-std::string xdg_settings_dir() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/') return "";
-        base = std::string(home) + "/.config";
-    }
-    return base + "/vornavel";
-}
-
 // A file in a directory, whether or not the directory ends in "/".
 std::string in_dir(const std::string& dir, const char* name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-bool write_text(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -118,8 +80,8 @@ void apply_joystick_settings(const std::string& text, std::array<int32_t, kJoyst
         start = end + 1;
         for (const SettingKey& key : kSettingKeys) {
             std::string head = std::string(key.name) + "=";
-            if (line.size() < head.size() || upper(line.substr(0, head.size())) != head) continue;
-            int64_t n = settings_number(upper(trim_spaces(line.substr(head.size(), kValueChars))));
+            if (line.size() < head.size() || upper_case(line.substr(0, head.size())) != head) continue;
+            int64_t n = digits_number(upper_case(trim_spaces(line.substr(head.size(), kValueChars))));
             if (key.button)
                 record[static_cast<std::size_t>(key.word)] = n + 2 < 2 ? 2 : (n + 2 > 3 ? 3 : static_cast<int32_t>(n + 2));
             else
@@ -143,8 +105,8 @@ std::string joystick_settings_text(const std::array<int32_t, kJoystickWords>& re
 std::string joystick_settings_file(const Input& in) {
     std::string beside = in_dir(in.settings_dir, kSettingsName);
     if (file_exists(beside)) return beside;
-    std::string xdg = xdg_settings_dir();
-    if (!xdg.empty() && file_exists(in_dir(xdg, kSettingsName))) return in_dir(xdg, kSettingsName);
+    std::string own = user_directory(UserFiles::kSettings);
+    if (!own.empty() && file_exists(in_dir(own, kSettingsName))) return in_dir(own, kSettingsName);
     return "";
 }
 
@@ -173,17 +135,10 @@ bool read_joystick_settings(Input& in) {
 }
 
 std::string save_joystick_settings(const Input& in) {
-    std::string text = joystick_settings_text(in.joystick);
-    if (!in.settings_dir.empty() && ::access(in.settings_dir.c_str(), W_OK) == 0) {
-        std::string beside = in_dir(in.settings_dir, kSettingsName);
-        if (write_text(beside, text)) return beside;
-    }
-    std::string xdg = xdg_settings_dir();
-    if (xdg.empty()) return "";
-    std::error_code ec;
-    std::filesystem::create_directories(xdg, ec);
-    std::string path = in_dir(xdg, kSettingsName);
-    return write_text(path, text) ? path : "";
+    const std::string dir = directory_to_write(in.settings_dir, UserFiles::kSettings);
+    if (dir.empty()) return "";
+    const std::string path = in_dir(dir, kSettingsName);
+    return replace_file(path, text_bytes(joystick_settings_text(in.joystick))) == 0 ? path : "";
 }
 
 namespace {
@@ -198,110 +153,126 @@ constexpr const char* kStepMessages[] = {
 
 int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-}  // namespace
+// Pixels the marker moves per unit of stick position: 0.1 a unit on a 0-800
+// scale is 0.4 on the -100..100 one, so a stick pushed all the way takes it
+// 40 pixels out (up or down, to the edge of the 100 x 80 box).
+constexpr double kMarkerScale = 0.4;
 
-void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay) {
-    std::array<int32_t, kJoystickWords>& r = in.joystick;
-    FrameTimer timer;
-    int shown = video.visible_page == 1 ? 1 : 0;
-    int drawing = 1 - shown;
-    clear_page(video, drawing);
+// The calibration screen's state from frame to frame.
+struct Calibration {
     int step = kCentre;
     std::string message = kStepMessages[kCentre];
     int countdown = 10;
-    int click = 0;
+    int click = 0;  // 0 waiting for a press, 1 waiting for the release, 2 a click completed
     int centre_x = 0;
     int centre_y = 0;
-    bool flash = false;
-    for (;;) {
-        set_frame_wait(timer, clock, frame_delay);
-        update_keys(in);
-        if (key_value(in, kScanEsc) > 1) return;
-        bool present = read_joystick(in, 0) || read_joystick(in, 1);
-        int x = r[kJoyX];
-        int y = r[kJoyY];
-        bool button1 = r[kJoyButton1] == 0;
-        bool button2 = r[kJoyButton2] == 0;
-        // A click: a press (which makes the pressed button the use button),
-        // then both buttons released.
-        bool clicked = false;
-        if (click == 0 && present && (button1 || button2)) {
-            if (button2) {
-                r[kJoyUseButton] = kJoyButton2;
-                r[kJoyCancelButton] = kJoyButton1;
-            }
-            if (button1) {
-                r[kJoyUseButton] = kJoyButton1;
-                r[kJoyCancelButton] = kJoyButton2;
-            }
-            click = 1;
-        } else if (click == 1 && present && !button1 && !button2) {
-            click = 2;
-            clicked = true;
-        } else if (click == 2) {
-            click = 0;
-        }
-        if (countdown > 0) --countdown;
+    int x = 0;  // the stick's position in this frame
+    int y = 0;
+    bool flash = true;  // the message colour of the frame before
+};
 
-        if (clicked) {
-            switch (step) {
-                case kCentre:
-                    if (countdown == 0) {
-                        centre_x = x;
-                        centre_y = y;
-                        step = kPushUp;
-                    }
-                    break;
-                case kPushUp:
-                    r[kJoyUpThreshold] = nearest(y + 0.33 * (centre_y - y));
-                    step = kPushDown;
-                    break;
-                case kPushDown:
-                    r[kJoyDownThreshold] = nearest(y - 0.33 * (y - centre_y));
-                    step = kPushLeft;
-                    break;
-                case kPushLeft:
-                    r[kJoyLeftThreshold] = nearest(x + 0.33 * (centre_x - x));
-                    step = kPushRight;
-                    break;
-                case kPushRight:
-                    r[kJoyRightThreshold] = nearest(x - 0.33 * (x - centre_x));
-                    step = kUseButton;
-                    break;
-                case kUseButton:
-                    countdown = 4;
-                    step = kFinishing;
-                    break;
-                default:
-                    break;
-            }
-            message = step < kFinishing ? kStepMessages[step] : "";
+// One frame of the calibration: the stick read, a click taken, the step it
+// completes; false once the sequence is complete and the settings are due.
+bool step_calibration(Calibration& c, Input& in) {
+    std::array<int32_t, kJoystickWords>& r = in.joystick;
+    bool present = read_joystick(in, 0) || read_joystick(in, 1);
+    c.x = r[kJoyX];
+    c.y = r[kJoyY];
+    c.flash = !c.flash;
+    bool button1 = r[kJoyButton1] == 0;
+    bool button2 = r[kJoyButton2] == 0;
+    // A click: a press (which makes the pressed button the use button),
+    // then both buttons released.
+    bool clicked = false;
+    if (c.click == 0 && present && (button1 || button2)) {
+        if (button2) {
+            r[kJoyUseButton] = kJoyButton2;
+            r[kJoyCancelButton] = kJoyButton1;
         }
-        if (step == kFinishing && countdown == 0) {
+        if (button1) {
+            r[kJoyUseButton] = kJoyButton1;
+            r[kJoyCancelButton] = kJoyButton2;
+        }
+        c.click = 1;
+    } else if (c.click == 1 && present && !button1 && !button2) {
+        c.click = 2;
+        clicked = true;
+    } else if (c.click == 2) {
+        c.click = 0;
+    }
+    if (c.countdown > 0) --c.countdown;
+
+    if (clicked) {
+        switch (c.step) {
+            case kCentre:
+                if (c.countdown == 0) {
+                    c.centre_x = c.x;
+                    c.centre_y = c.y;
+                    c.step = kPushUp;
+                }
+                break;
+            case kPushUp:
+                r[kJoyUpThreshold] = nearest(c.y + 0.33 * (c.centre_y - c.y));
+                c.step = kPushDown;
+                break;
+            case kPushDown:
+                r[kJoyDownThreshold] = nearest(c.y - 0.33 * (c.y - c.centre_y));
+                c.step = kPushLeft;
+                break;
+            case kPushLeft:
+                r[kJoyLeftThreshold] = nearest(c.x + 0.33 * (c.centre_x - c.x));
+                c.step = kPushRight;
+                break;
+            case kPushRight:
+                r[kJoyRightThreshold] = nearest(c.x - 0.33 * (c.x - c.centre_x));
+                c.step = kUseButton;
+                break;
+            case kUseButton:
+                c.countdown = 4;
+                c.step = kFinishing;
+                break;
+            default:
+                break;
+        }
+        c.message = c.step < kFinishing ? kStepMessages[c.step] : "";
+    }
+    return !(c.step == kFinishing && c.countdown == 0);
+}
+
+void draw_calibration(const Calibration& c, Video& video, std::span<const int32_t> ui, int page) {
+    draw_box(video, ui, 160, 100, 100, 80, 1, page);
+    draw_box(video, ui, 160, 100, 20, 20, 3, page);
+    if (c.step >= kPushUp)
+        draw_box(video, ui, nearest((c.x - c.centre_x) * kMarkerScale + 160),
+                 nearest((c.y - c.centre_y) * kMarkerScale + 100), 10, 10, 15, page);
+    static constexpr int kThisWay[4][2] = {{124, 40}, {124, 150}, {14, 105}, {224, 105}};
+    if (c.step >= kPushUp && c.step <= kPushRight) {
+        const int* at = kThisWay[c.step - kPushUp];
+        print_outlined(video, ui, "This way!", at[0], at[1], interface_colour(ui, 15), page);
+    }
+    print_outlined(video, ui, "Calibrate Joystick", 88, 8, interface_colour(ui, 13), page);
+    int colour = interface_colour(ui, c.flash ? 4 : 3);
+    print_outlined(video, ui, c.message, centre_text_x(c.message, 160), 174, colour, page);
+    std::string position = "X=" + std::to_string(c.x) + " Y=" + std::to_string(c.y);
+    print_outlined(video, ui, position, centre_text_x(position, 160), 184, colour, page);
+}
+
+}  // namespace
+
+void calibrate_joystick(Input& in, Video& video, Clock& clock, std::span<const int32_t> ui, int frame_delay) {
+    FrameTimer timer;
+    Calibration calibration;
+    clear_page(video, video.drawing_page);
+    for (;;) {
+        start_frame(in, clock, timer, frame_delay);
+        if (key_value(in, kScanEsc) > 1) return;
+        if (!step_calibration(calibration, in)) {
             save_joystick_settings(in);
             return;
         }
-
-        draw_box(video, ui, 160, 100, 100, 80, 1, drawing);
-        draw_box(video, ui, 160, 100, 20, 20, 3, drawing);
-        if (step >= kPushUp)
-            draw_box(video, ui, nearest((x - centre_x) * 0.1 + 160), nearest((y - centre_y) * 0.1 + 100), 10, 10, 15,
-                     drawing);
-        static constexpr int kThisWay[4][2] = {{124, 40}, {124, 150}, {14, 105}, {224, 105}};
-        if (step >= kPushUp && step <= kPushRight) {
-            const int* at = kThisWay[step - kPushUp];
-            print_outlined(video, ui, "This way!", at[0], at[1], interface_colour(ui, 15), drawing);
-        }
-        print_outlined(video, ui, "Calibrate Joystick", 88, 8, interface_colour(ui, 13), drawing);
-        int colour = interface_colour(ui, flash ? 4 : 3);
-        flash = !flash;
-        print_outlined(video, ui, message, centre_text_x(message, 160), 174, colour, drawing);
-        std::string position = "X=" + std::to_string(x) + " Y=" + std::to_string(y);
-        print_outlined(video, ui, position, centre_text_x(position, 160), 184, colour, drawing);
-
-        std::swap(shown, drawing);
-        show_page(video, shown);
-        clear_page(video, drawing);
+        draw_calibration(calibration, video, ui, video.drawing_page);
+        swap_pages(video);
+        clear_page(video, video.drawing_page);
         frame_wait(timer, clock);
     }
 }

@@ -37,7 +37,8 @@ std::string joystick_settings_file(const Input& in);
 // Reads "joyset.ini" into the joystick record; false when there is none.
 bool read_joystick_settings(Input& in);
 // Writes "joyset.ini" beside the program, or under $XDG_CONFIG_HOME/vornavel/
-// when the program's directory is not writable. Returns the path written,
+// when the program's directory is not writable; the file is replaced all
+// at once, and a link in its place is replaced, never followed. Returns the path written,
 // empty when nothing could be written.
 std::string save_joystick_settings(const Input& in);
 

@@ -1,6 +1,7 @@
 #include "platform/text.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -282,6 +283,63 @@ std::string real_digits(double value) {
     return negative ? "-" + best : best;
 }
 
+// ---- outlined text, a row of the page at a time ----
+
+// A row of pixels as bits: bit 64 + X stands for page column X, so a row
+// reaches columns -64 .. 383 and the columns beside the page hold what
+// shifts bring onto it.
+constexpr int kRowMargin = 64;
+constexpr int kRowWords = (kPageWidth + 2 * kRowMargin) / 64;
+using BitRow = std::array<uint64_t, kRowWords>;
+
+// The 8 x 8 pixels of glyph `code`, bit 8 r + k for row r of column k.
+uint64_t glyph_by_rows(const Font& font, int code) {
+    uint64_t bits = 0;  // bit 8 k + r: the columns as the font holds them
+    for (int w = 0; w < 4; ++w)
+        bits |= static_cast<uint64_t>(static_cast<uint16_t>(font[static_cast<std::size_t>(4 * code + w)])) << (16 * w);
+    // Rows and columns swap places.
+    uint64_t t = (bits ^ (bits >> 7)) & 0x00AA00AA00AA00AAULL;
+    bits ^= t ^ (t << 7);
+    t = (bits ^ (bits >> 14)) & 0x0000CCCC0000CCCCULL;
+    bits ^= t ^ (t << 14);
+    t = (bits ^ (bits >> 28)) & 0x00000000F0F0F0F0ULL;
+    bits ^= t ^ (t << 28);
+    return bits;
+}
+
+// Eight bits as eight bytes, 0xFF where a bit is set.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b >> k & 1) t[static_cast<std::size_t>(b)] |= 0xFFULL << (8 * k);
+    return t;
+}();
+
+// One page row of outlined text: with `above` the text's pixel row that
+// lies one row up and `near` the rows level with it and two up, the row
+// shows `above` moved one column right in colour `text`, and where that
+// leaves it the outline: `above` as it is and moved two columns, `near`
+// moved one. Eight columns at a time.
+void outlined_row(uint8_t* line, const BitRow& above, const BitRow& near, uint8_t text, uint8_t edge) {
+    const uint64_t text8 = text * 0x0101010101010101ULL, edge8 = edge * 0x0101010101010101ULL;
+    for (int w = 0; w < kPageWidth / 64; ++w) {
+        const auto at = static_cast<std::size_t>(w + kRowMargin / 64);
+        const uint64_t a = above[at], a_left = above[at - 1], n = near[at], n_left = near[at - 1];
+        uint64_t m = a << 1 | a_left >> 63;
+        uint64_t r = (a | a << 2 | a_left >> 62 | n << 1 | n_left >> 63) & ~m;
+        if ((m | r) == 0) continue;
+        uint8_t* chunk = line + 64 * w;
+        for (int c = 0; c < 8; ++c, m >>= 8, r >>= 8, chunk += 8) {
+            const uint64_t mm = kSpread[m & 0xFF], rr = kSpread[r & 0xFF];
+            uint64_t pixels;
+            std::memcpy(&pixels, chunk, 8);
+            pixels = (pixels & ~(mm | rr)) | (text8 & mm) | (edge8 & rr);
+            std::memcpy(chunk, &pixels, 8);
+        }
+    }
+}
+
 }  // namespace
 
 const Font& builtin_font() {
@@ -291,6 +349,7 @@ const Font& builtin_font() {
 
 void set_font(Video& video, std::span<const int32_t> font) {
     for (std::size_t i = 0; i < video.text.font.size(); ++i) video.text.font[i] = i < font.size() ? font[i] : 0;
+    for (int c = 0; c < 256; ++c) video.text.glyph_rows[static_cast<std::size_t>(c)] = glyph_by_rows(video.text.font, c);
 }
 
 void set_text_colours(Video& video, int foreground, int background) {
@@ -308,17 +367,21 @@ void print_text(Video& video, const std::string& text, int x, int y, int page) {
     uint8_t fg = static_cast<uint8_t>(video.text.foreground & 0xFF);
     bool paint_background = video.text.background > 0;
     uint8_t bg = static_cast<uint8_t>(video.text.background & 0xFF);
+    // The rows of a column that lie on the page.
+    const unsigned rows = (0xFFu >> (7 - last_row)) & (0xFFu << first_row);
     long long cx = x;
     for (unsigned char code : text) {
         for (int k = 0; k < 8; ++k) {
             if (cx >= 0) {
-                int column = glyph_column(video.text.font, code, k);
-                for (int r = first_row; r <= last_row; ++r) {
-                    uint8_t& pixel = p[static_cast<std::size_t>((y + r) * kPageWidth + cx)];
-                    if (column & (1 << r))
-                        pixel = fg;
-                    else if (paint_background)
-                        pixel = bg;
+                const unsigned column = static_cast<unsigned>(glyph_column(video.text.font, code, k));
+                // Row r of this column is pixel top + 320 r (top itself may lie above the page).
+                const long long top = static_cast<long long>(y) * kPageWidth + cx;
+                auto pixel = [&](int r) -> uint8_t& { return p[static_cast<std::size_t>(top + r * kPageWidth)]; };
+                if (paint_background) {
+                    for (int r = first_row; r <= last_row; ++r) pixel(r) = (column >> r) & 1 ? fg : bg;
+                } else {
+                    // Only the set pixels of the glyph are drawn.
+                    for (unsigned set = column & rows; set != 0; set &= set - 1) pixel(std::countr_zero(set)) = fg;
                 }
             }
             if (++cx > kPageWidth - 1) return;
@@ -328,15 +391,58 @@ void print_text(Video& video, const std::string& text, int x, int y, int page) {
 
 void print_outlined(Video& video, std::span<const int32_t> ui, const std::string& text, int x, int y, int colour,
                     int page) {
-    // Positions beyond the int range are as far off the page as INT_MAX.
-    auto at = [](int v, int d) { return static_cast<int>(std::min<long long>(static_cast<long long>(v) + d, INT32_MAX)); };
-    set_text_colours(video, ui.size() > 14 ? ui[14] : 0, 0);
-    print_text(video, text, x, at(y, 1), page);
-    print_text(video, text, at(x, 1), y, page);
-    print_text(video, text, at(x, 2), at(y, 1), page);
-    print_text(video, text, at(x, 1), at(y, 2), page);
+    // The four outline copies and the text over them are made a page row at
+    // a time: with T(r) the text's pixel row r, row y + b of the page shows
+    // T(b - 1) moved one column right in the text's colour and, where that
+    // leaves it, the outline: T(b - 1) as it is and moved two columns,
+    // T(b) and T(b - 2) moved one.
+    constexpr int kRows = 10;
+    const int outline = ui.size() > 14 ? ui[14] : 0;
     set_text_colours(video, colour, 0);
-    print_text(video, text, at(x, 1), at(y, 1), page);
+    std::span<uint8_t> p = page_memory(video, page);
+    if (p.empty()) return;
+    video.current_page = page;
+    // The text's pixel rows, a byte a character from byte `first` on, then
+    // moved `shift` bits into place: bit 64 + X for page column X.
+    constexpr int kRowBytes = kRowWords * 8;
+    const long long origin = static_cast<long long>(x) + kRowMargin;
+    const long long first = origin >= 0 ? origin / 8 : -((-origin + 7) / 8);
+    const int shift = static_cast<int>(origin - 8 * first);
+    std::array<std::array<uint8_t, kRowBytes>, 8> bytes{};
+    bool any = false;
+    const long long begin = std::max<long long>(0, -first);
+    const long long end = std::min<long long>(static_cast<long long>(text.size()), kRowBytes - first);
+    for (long long i = begin; i < end; ++i) {
+        const uint64_t glyph = video.text.glyph_rows[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+        if (glyph == 0) continue;
+        any = true;
+        for (int r = 0; r < 8; ++r)
+            bytes[static_cast<std::size_t>(r)][static_cast<std::size_t>(first + i)] = static_cast<uint8_t>(glyph >> (8 * r));
+    }
+    if (!any) return;
+    std::array<BitRow, kRows> rows{};  // T(b - 1) at index b; T(-1) and T(8) stay empty
+    for (int r = 0; r < 8; ++r) {
+        const uint8_t* row = bytes[static_cast<std::size_t>(r)].data();
+        uint64_t before = 0;
+        for (int w = 0; w < kRowWords; ++w) {
+            uint64_t word;
+            std::memcpy(&word, row + 8 * w, 8);
+            rows[static_cast<std::size_t>(r + 1)][static_cast<std::size_t>(w)] =
+                word << shift | (shift > 0 ? before >> (64 - shift) : 0);
+            before = word;
+        }
+    }
+    const uint8_t fg = static_cast<uint8_t>(colour & 0xFF);
+    const uint8_t edge = static_cast<uint8_t>(outline & 0xFF);
+    for (int b = 0; b < kRows; ++b) {
+        const long long row = static_cast<long long>(y) + b;
+        if (row < 0 || row >= kPageHeight) continue;
+        BitRow near{};
+        for (std::size_t w = 0; w < near.size(); ++w)
+            near[w] = (b + 1 < kRows ? rows[static_cast<std::size_t>(b + 1)][w] : 0) |
+                      (b > 0 ? rows[static_cast<std::size_t>(b - 1)][w] : 0);
+        outlined_row(&p[static_cast<std::size_t>(row * kPageWidth)], rows[static_cast<std::size_t>(b)], near, fg, edge);
+    }
 }
 
 int centre_text_x(const std::string& text, int centre) {

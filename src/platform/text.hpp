@@ -18,6 +18,9 @@ using Font = std::array<int32_t, kFontWords>;
 
 struct TextState {
     Font font{};          // the current font (a copy)
+    // Glyph c of the font with bit 8 r + k for its pixel in row r of column
+    // k, as outlined text draws it; set_font keeps it with the font.
+    std::array<uint64_t, 256> glyph_rows{};
     int foreground = 15;
     int background = 0;   // 0: unset glyph pixels are left alone
 };

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
+#include <limits>
 
 namespace vn {
 
@@ -25,6 +27,46 @@ void frame_wait(FrameTimer& timer, Clock& clock) {
         timer.set = false;
     else
         debug_log("dowait called without setwait");
+}
+
+std::string lower_case(std::string text) {
+    for (char& c : text) c = lower_char(c);
+    return text;
+}
+
+std::string upper_case(std::string text) {
+    for (char& c : text) c = upper_char(c);
+    return text;
+}
+
+bool ends_with_nocase(const std::string& text, const std::string& tail) {
+    if (text.size() < tail.size()) return false;
+    const std::size_t start = text.size() - tail.size();
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (lower_char(text[start + i]) != lower_char(tail[i])) return false;
+    return true;
+}
+
+namespace {
+
+template <typename Bytes>
+std::optional<Bytes> read_whole_file(const std::string& path) {
+    StdioFile f(path, "rb");
+    if (!f) return std::nullopt;
+    Bytes out;
+    char buf[16384];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f.f)) > 0) out.insert(out.end(), buf, buf + got);
+    if (std::ferror(f.f)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file_text(const std::string& path) { return read_whole_file<std::string>(path); }
+
+std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path) {
+    return read_whole_file<std::vector<uint8_t>>(path);
 }
 
 bool file_exists(const std::string& path) {
@@ -56,6 +98,16 @@ bool copy_file(const std::string& source, const std::string& destination) {
     while ((got = std::fread(buf, 1, sizeof buf, in.f)) > 0)
         if (std::fwrite(buf, 1, got, out.f) != got) return false;
     return true;
+}
+
+void print_problem(const std::string& line) { std::fprintf(stderr, "vornavel: %s\n", line.c_str()); }
+
+int64_t digits_number(const std::string& text) {
+    constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+    int64_t n = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') n = std::min<int64_t>(n * 10 + (c - '0'), kLimit);
+    return !text.empty() && text[0] == '-' ? -n : n;
 }
 
 std::string strip_extension(const std::string& path) {

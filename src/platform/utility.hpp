@@ -1,11 +1,14 @@
 #pragma once
 // Small helpers every layer uses: the frame timer, clamping and wrapping of
-// values, file and directory tests, file copying and file-name parts.
+// values, letter case, file and directory tests, reading and copying files
+// and file-name parts.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.hpp"
 
@@ -62,14 +65,36 @@ constexpr int wrap_step(int value, int low, int high, int step) {
     return v;
 }
 
+// The letters A-Z and a-z in the other case; every other byte, also those
+// above 127, stays as it is (game text is never re-encoded).
+constexpr char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string lower_case(std::string text);
+std::string upper_case(std::string text);
+// True when `text` ends in `tail`, letters compared without regard to case.
+bool ends_with_nocase(const std::string& text, const std::string& tail);
+
+// The number a text of digits stands for: its digits read left to right,
+// negative when it starts with "-", other characters skipped; the
+// magnitude held within 2147483647.
+int64_t digits_number(const std::string& text);
+
 // True when the path names an entry that is not a directory.
 bool file_exists(const std::string& path);
 // True when the path names a directory.
 bool dir_exists(const std::string& path);
+// The whole content of a file; none when it cannot be opened or read (a
+// directory cannot be read).
+std::optional<std::string> read_file_text(const std::string& path);
+std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path);
 // Copies source to destination in chunks of 16000 bytes; nothing happens
 // when the source cannot be opened or is not a regular file (a directory,
 // a pipe). Returns true when the copy was made.
 bool copy_file(const std::string& source, const std::string& destination);
+// Prints "vornavel: " and the line on standard error: a problem the user
+// should hear of that does not stop the program.
+void print_problem(const std::string& line);
+
 // Everything before the last "." of the file name; unchanged without one.
 std::string strip_extension(const std::string& path);
 // Everything after the last "/".

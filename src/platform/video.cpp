@@ -56,18 +56,19 @@ void recompute_window(ScreenOptions& o) {
     o.offset = border ? 20 * o.zoom : 0;
 }
 
-void open_window(Video& video) {
-    if (video.options.screen_open) return;
+bool open_window(Video& video) {
+    if (video.options.screen_open) return true;
     if (video.backend) {
-        video.backend->open(window_mode(video.options));
+        if (!video.backend->open(window_mode(video.options))) return false;
         video.backend->set_caption(video.title);
     }
     video.options.screen_open = true;
+    return true;
 }
 
 }  // namespace
 
-Video::Video() : pages(kAllPages, 0) { text.font = builtin_font(); }
+Video::Video() : pages(kAllPages, 0) { set_font(*this, builtin_font()); }
 
 std::span<uint8_t> page_memory(Video& video, int page) {
     if (page < 0 || page >= kPages || video.pages.size() != kAllPages) return {};
@@ -89,16 +90,16 @@ WindowMode window_mode(const ScreenOptions& options) {
     return m;
 }
 
-void open_video(Video& video) {
+bool open_video(Video& video) {
     video.pages.assign(kAllPages, 0);
     video.clip = ClipRect{};
     // The window size is always the one the options give, even when no
     // option was ever set.
     if (!video.options.screen_open) recompute_window(video.options);
-    open_window(video);
     video.visible_page = 0;
     video.drawing_page = 1;
     video.current_page = 0;
+    return open_window(video);
 }
 
 void close_video(Video& video) {

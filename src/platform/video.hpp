@@ -85,8 +85,9 @@ std::span<const uint8_t> page_memory(const Video& video, int page);
 // Zero-fills the pages, resets the clip rectangle to the whole page, opens
 // the window once (video.backend must be set; without one nothing is
 // shown), and makes page 0 visible and current. The key tables, the poll
-// thread and the mouse are started by the input layer right after.
-void open_video(Video& video);
+// thread and the mouse are started by the input layer right after. False
+// when the back end could not open the window.
+bool open_video(Video& video);
 // Frees the pages and the tile cache of the map drawer.
 void close_video(Video& video);
 

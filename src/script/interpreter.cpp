@@ -210,7 +210,7 @@ int32_t power(int32_t a, int32_t b) {
     ret = 0;
     switch (id) {
         case kMathRandom:
-            ret = static_cast<int32_t>(std::floor(random_unit(x.game.map_mode.rng) * (static_cast<double>(b) - a + 1))) + a;
+            ret = static_cast<int32_t>(std::floor(random_unit(x.game.rng) * (static_cast<double>(b) - a + 1))) + a;
             break;
         case kMathPower: ret = power(a, b); break;
         case kMathModulo:

@@ -1,15 +1,18 @@
 #pragma once
-// The game state as scripts see it: the map-mode state with the script
-// instances and their memory, and the interpreter's own registers.
+// The game state as the script layer sees it: map mode's, with the open
+// textbox, the script instances and their memory, and the interpreter's
+// own registers.
 #include "map/map_game.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_memory.hpp"
+#include "script/textbox.hpp"
 
 namespace vn {
 
 struct ScriptGame : MapGame {
     using MapGame::MapGame;
 
+    TextboxState textbox;
     ScriptMemory scripts;
     Interpreter interpreter;
 };

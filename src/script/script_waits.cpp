@@ -7,6 +7,7 @@
 #include "script/interpreter.hpp"
 #include "script/script_commands.hpp"
 #include "script/script_game.hpp"
+#include "script/textbox.hpp"
 
 namespace vn {
 
@@ -91,7 +92,7 @@ bool wait_ended(ScriptGame& game, const InterpreterHooks& hooks, ScriptRow& row)
         case kCmdTeleport: return true;
         case kCmdWaitForCamera: return !camera_busy(game.gen);
         case kCmdWaitForTextbox:
-            return game.map_mode.textbox_reveal == 0 || game.gen.suspended(kSuspendBoxAdvance);
+            return !textbox_open(game.textbox) || game.gen.suspended(kSuspendBoxAdvance);
         case kCmdWaitForScanCode: return newly_pressed(game.input, row.wait_arg);
         case kCmdGameOver:
         case kCmdLoadMenu: return false;

@@ -1,5 +1,6 @@
 #include "world/party.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -320,6 +321,13 @@ bool party_defeated(const Party& party) {
         ++standing;
     }
     return standing == 0;
+}
+
+// ---- gold ----------------------------------------------------------------------
+
+void change_gold(Party& party, int64_t amount) {
+    const int64_t gold = static_cast<int64_t>(party.gold) + amount;
+    party.gold = static_cast<int32_t>(std::clamp<int64_t>(gold, 0, kMaxGold));
 }
 
 // ---- items ---------------------------------------------------------------------

@@ -44,6 +44,7 @@ constexpr int kStackLimit = 99;
 constexpr int kHeroTagColumns = 4;
 constexpr int kItemTagColumns = 4;
 constexpr int kMaxExperience = 1000000;
+constexpr int32_t kMaxGold = 2000000000;
 
 // Rows of hero_stats.
 enum Stat : int {
@@ -223,6 +224,13 @@ void restore_party(Party& party, const GeneralData& gen);
 // True when no occupied active slot holds a standing hero (HP above 0, or
 // a maximum HP of 0 or less); an empty active party is defeated.
 bool party_defeated(const Party& party);
+
+// ---- gold ----------------------------------------------------------------------
+
+// The one rule for every change of the party's gold (textboxes, scripts,
+// battles, shops): gold + amount in 64-bit arithmetic, limited to
+// 0..2,000,000,000.
+void change_gold(Party& party, int64_t amount);
 
 // ---- items ---------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "platform/game_files.hpp"
 #include "core/general_data.hpp"
 #include "platform/platform.hpp"
+#include "platform/random.hpp"
 #include "world/interface.hpp"
 #include "world/party.hpp"
 #include "world/tags.hpp"
@@ -38,6 +39,9 @@ struct World {
     Party party;
     InterfaceData interface;
     GameFlow flow;
+    // The random source of the whole game (NPC moves, encounters, the map
+    // screen), seeded once a run starts.
+    Rng rng;
 };
 
 }  // namespace vn

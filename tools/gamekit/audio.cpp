@@ -25,15 +25,21 @@ void put32be(Bytes& out, uint32_t v) {
     put16be(out, static_cast<int>(v & 0xFFFF));
 }
 void put_text(Bytes& out, const char* text) { out.insert(out.end(), text, text + std::strlen(text)); }
+void put_tag(Bytes& out, const std::string& tag) {
+    Bytes four(4, ' ');
+    std::memcpy(four.data(), tag.data(), tag.size() < 4 ? tag.size() : 4);
+    out.insert(out.end(), four.begin(), four.end());
+}
 
-void put_vlq(Bytes& out, uint32_t v) {
-    uint8_t groups[5];
-    int n = 0;
+// A variable-length quantity in at least `width` bytes.
+void put_vlq(Bytes& out, uint32_t v, int width = 0) {
+    std::vector<uint8_t> groups;
     do {
-        groups[n++] = static_cast<uint8_t>(v & 0x7F);
+        groups.push_back(static_cast<uint8_t>(v & 0x7F));
         v >>= 7;
     } while (v != 0);
-    for (int i = n - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(groups[i] | (i > 0 ? 0x80 : 0)));
+    while (static_cast<int>(groups.size()) < width) groups.push_back(0);
+    for (std::size_t i = groups.size(); i-- > 0;) out.push_back(static_cast<uint8_t>(groups[i] | (i > 0 ? 0x80 : 0)));
 }
 
 uint8_t channel_byte(int channel) {
@@ -124,23 +130,48 @@ Bam& Bam::notes(int channel, const std::vector<int>& notes, int ticks) {
 
 // ---- MIDI -----------------------------------------------------------------------
 
-Bytes midi_file(const std::vector<MidiEvent>& events, int division) {
+Bytes meta_event(int type, const Bytes& data) {
+    Bytes out{0xFF, static_cast<uint8_t>(type)};
+    put_vlq(out, static_cast<uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes midi_track(const std::vector<MidiEvent>& events, std::optional<uint32_t> end_delta) {
     Bytes track;
     for (const MidiEvent& e : events) {
-        put_vlq(track, e.delta);
+        put_vlq(track, e.delta, e.delta_bytes);
         track.insert(track.end(), e.data.begin(), e.data.end());
     }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+    if (end_delta) {
+        put_vlq(track, *end_delta);
+        Bytes end = meta_event(0x2F, {});
+        track.insert(track.end(), end.begin(), end.end());
+    }
+    return track;
+}
+
+Bytes midi_layout(const MidiLayout& layout) {
     Bytes out;
     put_text(out, "MThd");
-    put32be(out, 6);
-    put16be(out, 0);
-    put16be(out, 1);
-    put16be(out, division);
-    put_text(out, "MTrk");
-    put32be(out, static_cast<uint32_t>(track.size()));
-    out.insert(out.end(), track.begin(), track.end());
+    put32be(out, layout.header_length);
+    put16be(out, layout.format);
+    put16be(out, layout.tracks ? *layout.tracks : static_cast<int>(layout.chunks.size()));
+    put16be(out, layout.division);
+    if (layout.header_length > 6) out.resize(out.size() + layout.header_length - 6, 0);
+    for (const MidiChunk& chunk : layout.chunks) {
+        put_tag(out, chunk.tag);
+        put32be(out, chunk.length ? *chunk.length : static_cast<uint32_t>(chunk.body.size()));
+        out.insert(out.end(), chunk.body.begin(), chunk.body.end());
+    }
     return out;
+}
+
+Bytes midi_file(const std::vector<MidiEvent>& events, int division) {
+    MidiLayout layout;
+    layout.division = division;
+    layout.chunks.push_back({"MTrk", midi_track(events), {}});
+    return midi_layout(layout);
 }
 
 Bytes midi_tune(int program, const std::vector<int>& notes, int ticks, int division) {
@@ -214,20 +245,37 @@ Bytes wav_tone(double hertz, int milliseconds, bool square, int amplitude, int r
         if (square) s = s >= 0 ? 1.0 : -1.0;
         put16le(data, static_cast<int>(std::lround(s * amplitude)));
     }
+    WavFormatFields mono;
+    mono.rate = static_cast<uint32_t>(rate);
+    return riff_file({{"fmt ", wav_format_chunk_body(mono), {}}, {"data", data, {}}});
+}
+
+Bytes wav_format_chunk_body(const WavFormatFields& f) {
+    int block_align = f.block_align ? *f.block_align : f.channels * f.bits / 8;
+    Bytes out;
+    put16le(out, f.format);
+    put16le(out, f.channels);
+    put32le(out, f.rate);
+    put32le(out, f.byte_rate ? *f.byte_rate : f.rate * static_cast<uint32_t>(block_align));
+    put16le(out, block_align);
+    put16le(out, f.bits);
+    out.resize(out.size() + static_cast<std::size_t>(f.extra_bytes), 0);
+    return out;
+}
+
+Bytes riff_file(const std::vector<RiffChunk>& chunks, const std::string& form) {
+    Bytes body;
+    put_tag(body, form);
+    for (const RiffChunk& chunk : chunks) {
+        put_tag(body, chunk.tag);
+        put32le(body, chunk.length ? *chunk.length : static_cast<uint32_t>(chunk.body.size()));
+        body.insert(body.end(), chunk.body.begin(), chunk.body.end());
+        if (chunk.body.size() % 2) body.push_back(0);
+    }
     Bytes out;
     put_text(out, "RIFF");
-    put32le(out, static_cast<uint32_t>(36 + data.size()));
-    put_text(out, "WAVEfmt ");
-    put32le(out, 16);
-    put16le(out, 1);  // PCM
-    put16le(out, 1);  // mono
-    put32le(out, static_cast<uint32_t>(rate));
-    put32le(out, static_cast<uint32_t>(rate * 2));
-    put16le(out, 2);
-    put16le(out, 16);
-    put_text(out, "data");
-    put32le(out, static_cast<uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
+    put32le(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
     return out;
 }
 

@@ -4,12 +4,36 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/debug_log.hpp"
+#include "platform/utility.hpp"
 
 namespace vn {
 
 namespace {
+
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] ? value : nullptr;
+}
+
+// SDL's stand-ins for a display: a window there is seen by nobody.
+bool unseen_driver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Why no window could be opened, naming the display that was tried.
+std::string no_display_message() {
+    const char* x11 = environment("DISPLAY");
+    const char* wayland = environment("WAYLAND_DISPLAY");
+    std::string where;
+    if (x11) where = std::string(" on display ") + x11;
+    if (wayland) where += std::string(x11 ? " or" : " on") + " Wayland display " + wayland;
+    if (where.empty()) where = ": no display (DISPLAY is not set)";
+    return "cannot open a window" + where + "; --headless plays without one";
+}
 
 class SdlVideo final : public VideoBackend {
 public:
@@ -21,7 +45,14 @@ public:
     bool open(const WindowMode& mode) override {
         if (!initialised_) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                debug_log(std::string("SDL video init failed: ") + SDL_GetError());
+                print_problem(no_display_message() + " (" + SDL_GetError() + ")");
+                return false;
+            }
+            // Without a display SDL settles on a driver that shows nothing;
+            // only a user who asks for one by name gets it.
+            if (!environment("SDL_VIDEODRIVER") && unseen_driver(SDL_GetCurrentVideoDriver())) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                print_problem(no_display_message());
                 return false;
             }
             initialised_ = true;
@@ -33,13 +64,13 @@ public:
         window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode_.width,
                                    mode_.height, flags);
         if (!window_) {
-            debug_log(std::string("SDL window failed: ") + SDL_GetError());
+            print_problem(std::string("cannot open a window: ") + SDL_GetError());
             return false;
         }
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
-            debug_log(std::string("SDL renderer failed: ") + SDL_GetError());
+            print_problem(std::string("cannot draw in the window: ") + SDL_GetError());
             destroy();
             return false;
         }
@@ -51,7 +82,7 @@ public:
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
                                      kPageHeight);
         if (!texture_) {
-            debug_log(std::string("SDL texture failed: ") + SDL_GetError());
+            print_problem(std::string("cannot draw in the window: ") + SDL_GetError());
             destroy();
             return false;
         }

@@ -33,8 +33,8 @@ void wait_for_textbox(CommandCall& call) {
     if (!call.game.gen.suspended(kSuspendBoxAdvance)) start_wait(call);
 }
 
-// The commands that have a handler; every other number has none.
-constexpr ScriptCommand kCommands[] = {
+// The flow and waiting commands the interpreter itself needs.
+constexpr ScriptCommand kFlowCommands[] = {
     {kCmdCleanNoop, "noop", 0, {}, clean_noop},
     {kCmdWait, "wait", 1, {kPositiveFrames}, start_wait},
     {kCmdWaitForAll, "wait-for-all", 0, {}, start_wait},
@@ -45,27 +45,35 @@ constexpr ScriptCommand kCommands[] = {
     {kCmdWaitForTextbox, "wait-for-textbox", 0, {}, wait_for_textbox},
 };
 
-constexpr std::array<ScriptCommand, kCommandNumbers> make_table() {
+// The table from the groups of commands that have a handler; every other
+// number has none. Each group lives in the module of its commands.
+std::array<ScriptCommand, kCommandNumbers> make_table() {
+    const std::span<const ScriptCommand> groups[] = {kFlowCommands};
     std::array<ScriptCommand, kCommandNumbers> table{};
     for (int n = 0; n < kCommandNumbers; ++n) table[static_cast<std::size_t>(n)].number = n;
-    for (const ScriptCommand& c : kCommands) table[static_cast<std::size_t>(c.number)] = c;
+    for (std::span<const ScriptCommand> group : groups)
+        for (const ScriptCommand& c : group) table[static_cast<std::size_t>(c.number)] = c;
     return table;
 }
 
-constexpr std::array<ScriptCommand, kCommandNumbers> kTable = make_table();
+const std::array<ScriptCommand, kCommandNumbers>& table() {
+    static const std::array<ScriptCommand, kCommandNumbers> commands = make_table();
+    return commands;
+}
+
 constexpr ScriptCommand kNoCommand{};
 
 }  // namespace
 
-std::span<const ScriptCommand, kCommandNumbers> script_commands() { return kTable; }
+std::span<const ScriptCommand, kCommandNumbers> script_commands() { return table(); }
 
 const ScriptCommand& script_command(int number) {
     if (number < 0 || number >= kCommandNumbers) return kNoCommand;
-    return kTable[static_cast<std::size_t>(number)];
+    return table()[static_cast<std::size_t>(number)];
 }
 
 const ScriptCommand* find_script_command(std::string_view name) {
-    for (const ScriptCommand& c : kTable)
+    for (const ScriptCommand& c : table())
         if (c.name && name == c.name) return &c;
     return nullptr;
 }

@@ -20,6 +20,7 @@
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
+#include "gamekit/script.hpp"
 #include "gamekit/textbox.hpp"
 #include "map_picture.hpp"
 #include "platform/graphics.hpp"
@@ -238,6 +239,37 @@ TEST(TextboxScreen, ChoiceBoxMovedUpAndTheCodesOfALine) {
         std::string(38, '\0'), std::string(38, '\0'), std::string(38, '\0'), std::string(38, '\0'),
     };
     vntest::expect_shot(p.shot("codes.bmp"), with_box(scene({0, 1, 2, 2}, 3), codes, shown));
+}
+
+TEST(TextboxScreen, ABoxStartsItsScriptsInsteadOfShowingAndAfterItCloses) {
+    // Opaque and shrunk so that the boxes end above the NPCs: the shots
+    // are compared above row 80, where only the map lies beneath.
+    Textbox instead;  // the NPC below: script 7 runs and no box shows
+    instead.redirect_tag = -1;
+    instead.redirect = -7;
+    Textbox first;  // the NPC on the left: what script 7 did, then script 8
+    first.lines = {"${V5}"};
+    first.opaque = true;
+    first.shrink = 3;
+    first.after_tag = -1;
+    first.after = -8;
+    Textbox second = first;  // the NPC on the right: what both did
+    second.lines = {"${V5}/${V6}"};
+    second.after = 0;
+    second.after_tag = 0;
+    gamekit::Kit kit = kit_with({instead, first, second});
+    gamekit::add_scripts(kit, "(script 7 (set (global 5) 42)) (script 8 (set (global 6) 7))");
+    Player p;
+    p.play(kit,
+           "2 tap enter\n5 shot none.bmp\n"
+           "6 tap left\n8 tap enter\n18 shot first.bmp\n19 tap enter\n"
+           "22 tap right\n24 tap enter\n34 shot second.bmp\n");
+
+    ExpectedScreen map;
+    map.map(four_sides(), 0, 0, 1, -1);
+    vntest::expect_shot(p.shot("none.bmp"), map, 0, 79);
+    vntest::expect_shot(p.shot("first.bmp"), with_box(map, first, {line_shown(first.lines[0], "42")}), 0, 79);
+    vntest::expect_shot(p.shot("second.bmp"), with_box(map, second, {line_shown(second.lines[0], "42/7")}), 0, 79);
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ NpcHooks npc_hooks(Game& game, Clock& clock, const TextboxHooks& textbox) {
 // The map's on-key script, tested just before the interpreter runs so
 // that it runs in the same frame.
 void on_key_step(Game& game, Clock& clock) {
-    if (on_key_due(game))
-        start_triggered_script(game, script_error_box(game, clock), map_word(game.map, kMapOnKeyScript), "on-key");
+    const int script = map_word(game.map, kMapOnKeyScript);
+    if (script >= 1 && on_key_due(game))
+        start_triggered_script(game, script_error_box(game, clock), script, "on-key");
 }
 
 // The party's death: no textbox; a death script that starts cancels the
@@ -58,8 +59,7 @@ void death_step(Game& game, Clock& clock) {
     if (game.flow.death != 1) return;
     game.textbox.reveal = 0;
     death_check(game, clock);
-    const int script = game.gen[kGenDeathScript];
-    if (script >= 1 && start_triggered_script(game, script_error_box(game, clock), script, "death") == kStarted) {
+    if (start_triggered_script(game, script_error_box(game, clock), game.gen[kGenDeathScript], "death") == kStarted) {
         game.flow.death = 0;
         game.flow.fade_in_countdown = 2;
     }

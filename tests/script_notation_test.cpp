@@ -87,9 +87,11 @@ TEST(ScriptNotation, NamesComeFromThePlayersTables) {
     for (const ScriptCommand& c : script_commands()) {
         if (!c.name) continue;
         ++named;
+        // A command that takes any number of arguments is tried with two.
+        const int count = c.arguments == kAnyArgumentCount ? 2 : c.arguments;
         std::string args;
-        for (int k = 0; k < c.arguments; ++k) args += " 1";
-        EXPECT_EQ(root_of("(" + std::string(c.name) + args + ")"), (std::vector<int>{kKindCommand, c.number, c.arguments}))
+        for (int k = 0; k < count; ++k) args += " 1";
+        EXPECT_EQ(root_of("(" + std::string(c.name) + args + ")"), (std::vector<int>{kKindCommand, c.number, count}))
             << c.name;
     }
     EXPECT_GE(named, 8);

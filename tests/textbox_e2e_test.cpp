@@ -20,7 +20,9 @@
 #include "gamekit/map.hpp"
 #include "gamekit/map_game.hpp"
 #include "gamekit/party.hpp"
+#include "gamekit/script.hpp"
 #include "gamekit/textbox.hpp"
+#include "map/map_data.hpp"
 #include "map_picture.hpp"
 #include "platform/graphics.hpp"
 #include "platform/text.hpp"
@@ -75,9 +77,9 @@ gamekit::MapDefinition four_sides() {
 
 // The leader starts on tile (5, 5), at screen (100, 100), facing down. Box
 // n is boxes[n - 1].
-gamekit::Kit kit_with(const std::vector<Textbox>& boxes) {
+gamekit::Kit kit_with(const std::vector<Textbox>& boxes, const gamekit::MapDefinition& map = four_sides()) {
     gamekit::Kit kit = gamekit::map_mode_kit(5, 5);
-    gamekit::add_maps(kit, {four_sides()});
+    gamekit::add_maps(kit, {map});
     std::vector<Textbox> records(1);
     records.insert(records.end(), boxes.begin(), boxes.end());
     kit.add_game(".say", gamekit::textbox_lump(records));
@@ -238,6 +240,68 @@ TEST(TextboxScreen, ChoiceBoxMovedUpAndTheCodesOfALine) {
         std::string(38, '\0'), std::string(38, '\0'), std::string(38, '\0'), std::string(38, '\0'),
     };
     vntest::expect_shot(p.shot("codes.bmp"), with_box(scene({0, 1, 2, 2}, 3), codes, shown));
+}
+
+TEST(TextboxScreen, ABoxStartsItsScriptsInsteadOfShowingAndAfterItCloses) {
+    // Opaque and shrunk so that the boxes end above the NPCs: the shots
+    // are compared above row 80, where only the map lies beneath.
+    Textbox instead;  // the NPC below: script 7 runs and no box shows
+    instead.redirect_tag = -1;
+    instead.redirect = -7;
+    Textbox first;  // the NPC on the left: what script 7 did, then script 8
+    first.lines = {"${V5}"};
+    first.opaque = true;
+    first.shrink = 3;
+    first.after_tag = -1;
+    first.after = -8;
+    Textbox second = first;  // the NPC on the right: what both did
+    second.lines = {"${V5}/${V6}"};
+    second.after = 0;
+    second.after_tag = 0;
+    gamekit::Kit kit = kit_with({instead, first, second});
+    gamekit::add_scripts(kit, "(script 7 (set (global 5) 42)) (script 8 (set (global 6) 7))");
+    Player p;
+    p.play(kit,
+           "2 tap enter\n5 shot none.bmp\n"
+           "6 tap left\n8 tap enter\n18 shot first.bmp\n19 tap enter\n"
+           "22 tap right\n24 tap enter\n34 shot second.bmp\n");
+
+    ExpectedScreen map;
+    map.map(four_sides(), 0, 0, 1, -1);
+    vntest::expect_shot(p.shot("none.bmp"), map, 0, 79);
+    vntest::expect_shot(p.shot("first.bmp"), with_box(map, first, {line_shown(first.lines[0], "42")}), 0, 79);
+    vntest::expect_shot(p.shot("second.bmp"), with_box(map, second, {line_shown(second.lines[0], "42/7")}), 0, 79);
+}
+
+TEST(TextboxScreen, NpcAndEachStepScriptsGetTheirArguments) {
+    // The map entry's arrival gives the each-step script the leader's tile
+    // and direction; the NPC on the left gives its script argument and its
+    // reference (instance 1). Its box is loaded as it is used, before the
+    // script runs, so the second use shows what the first one's script did.
+    gamekit::MapDefinition m = four_sides();
+    m.general[vn::kMapEachStepScript] = 10;
+    m.definitions[1].script = 9;
+    m.definitions[1].script_argument = 33;
+    Textbox steps;
+    steps.lines = {"${V3},${V4},${V5}"};
+    steps.opaque = true;
+    steps.shrink = 3;
+    Textbox npc = steps;
+    npc.lines = {"${V1},${V2}"};
+    gamekit::Kit kit = kit_with({steps, npc}, m);
+    gamekit::add_scripts(kit,
+                         "(script 9 :locals 2 :args 2 (do (set (global 1) (local 0)) (set (global 2) (local 1))))"
+                         "(script 10 :locals 3 :args 3 (do (set (global 3) (local 0)) (set (global 4) (local 1))"
+                         " (set (global 5) (local 2))))");
+    Player p;
+    p.play(kit,
+           "2 tap enter\n12 shot steps.bmp\n13 tap enter\n"
+           "16 tap left\n18 tap enter\n28 tap enter\n31 tap enter\n41 shot npc.bmp\n");
+
+    ExpectedScreen map;
+    map.map(m, 0, 0, 1, -1);
+    vntest::expect_shot(p.shot("steps.bmp"), with_box(map, steps, {line_shown(steps.lines[0], "5,5,2")}), 0, 79);
+    vntest::expect_shot(p.shot("npc.bmp"), with_box(map, npc, {line_shown(npc.lines[0], "33,-2")}), 0, 79);
 }
 
 }  // namespace

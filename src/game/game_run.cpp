@@ -14,6 +14,7 @@
 #include "core/general_data.hpp"
 #include "game/title_screen.hpp"
 #include "script/script_memory.hpp"
+#include "script/script_triggers.hpp"
 
 namespace vn {
 
@@ -79,6 +80,7 @@ void start_new_game(Game& game, Clock& clock) {
     clear_page(game.video, 0);
     clear_page(game.video, 1);
     add_hero(game.party, game.files.prefix, 1, 0);
+    start_triggered_script(game, script_error_box(game, clock), game.gen[kGenNewGameScript], "newgame");
 
     prepare_map(game);
     load_tag_tables(game.party, game.files.prefix, game.gen);

@@ -19,8 +19,9 @@ void run_map_mode(Game& game, Clock& clock);
 // camera.
 void step_party(Game& game, Clock& clock);
 
-// What textbox effects hand on: a box's door is taken at once. Battles,
-// shops, the inn and scripts are not here yet, so those effects do nothing.
+// What textbox effects hand on: a box's door is taken at once and its
+// scripts start above the running ones. Battles, shops and the inn are not
+// here yet, so those effects do nothing.
 TextboxHooks textbox_hooks(Game& game, Clock& clock);
 
 // The frame on `page`: the map, the open textbox over it, then the map

@@ -112,12 +112,16 @@ void draw_word_editor(const WordEditor& editor, Video& video, std::span<const in
 
 
 
-// What an arrival of the leader reaches: the door check and the encounter
-// step counter.
+// What an arrival of the leader reaches: the door check, the encounter
+// step counter and the map's each-step script.
 PartyHooks party_hooks(MapGame& game, Clock& clock) {
     PartyHooks hooks;
     hooks.check_doors = [&game, &clock] { check_doors(game, clock); };
     hooks.count_encounter_step = [&game] { count_encounter_step(game); };
+    hooks.run_each_step_script = [&game](int script, int tile_x, int tile_y, int direction) {
+        const int args[] = {tile_x, tile_y, direction};
+        if (game.hooks.start_script) game.hooks.start_script("eachstep", script, args);
+    };
     return hooks;
 }
 

@@ -59,3 +59,70 @@ TEST(ScriptDataCommands, SeedRepeatsTheRandomSource) {
                        EXPECT_EQ(w.global(2), w.global(4));
                    });
 }
+
+namespace {
+
+void gold(Game& game, int32_t amount) { game.party.gold = amount; }
+
+int32_t gold_after(const vntest::ScriptWorld& w) { return w.game.party.gold; }
+
+}  // namespace
+
+TEST(ScriptDataCommands, Money) {
+    struct MoneyCase {
+        CommandCase c;
+        int32_t gold;
+    };
+    const std::vector<MoneyCase> cases = {
+        {{"20 adds gold", "(get-money 250)", {}, [](Game& g) { gold(g, 100); }}, 350},
+        {{"20 is limited to 2,000,000,000", "(get-money 30000)", {}, [](Game& g) { gold(g, 1999990000); }},
+         2000000000},
+        {{"20 with a negative amount takes gold, not below 0", "(get-money -500)", {}, [](Game& g) { gold(g, 100); }},
+         0},
+        {{"21 takes gold", "(lose-money 40)", {}, [](Game& g) { gold(g, 100); }}, 60},
+        {{"21 raises a negative result to 0", "(lose-money 400)", {}, [](Game& g) { gold(g, 100); }}, 0},
+        {{"22 with exactly enough gold leaves 0 and yields -1", "(set (global 1) (pay-money 100))", {{1, -1}},
+          [](Game& g) { gold(g, 100); }},
+         0},
+        {{"22 with more than enough pays", "(set (global 1) (pay-money 30))", {{1, -1}},
+          [](Game& g) { gold(g, 100); }},
+         70},
+        {{"22 with too little gold yields 0 and pays nothing", "(do (set (global 1) 5) (set (global 1) (pay-money 101)))",
+          {{1, 0}}, [](Game& g) { gold(g, 100); }},
+         100},
+    };
+    for (const MoneyCase& m : cases)
+        check_commands({m.c}, [&](const CommandCase& c, vntest::ScriptWorld& w) {
+            EXPECT_EQ(gold_after(w), m.gold) << c.rule;
+        });
+}
+
+TEST(ScriptDataCommands, Items) {
+    check_commands({
+        {"17 gives items of the record number counted from 0",
+         "(do (get-item 0 3) (get-item 4 2) (set (global 1) (inventory 0)) (set (global 2) (inventory 4))"
+         " (set (global 3) (inventory 3)))",
+         {{1, 3}, {2, 2}, {3, 0}}},
+        {"17 with a count below 1 gives nothing", "(do (get-item 2 0) (get-item 2 -3) (set (global 1) (inventory 2)))",
+         {{1, 0}}},
+        {"17 beyond one stack fills a second slot", "(do (get-item 6 150) (set (global 1) (inventory 6)))", {{1, 150}}},
+        {"18 takes items", "(do (get-item 2 5) (lose-item 2 3) (set (global 1) (inventory 2)))", {{1, 2}}},
+        {"18 of more than are held takes what there is",
+         "(do (get-item 2 5) (lose-item 2 9) (set (global 1) (inventory 2)))", {{1, 0}}},
+        {"18 with a count below 1 takes nothing", "(do (get-item 2 5) (lose-item 2 0) (set (global 1) (inventory 2)))",
+         {{1, 5}}},
+        {"an item number below 0 names no item", "(do (get-item -1 5) (set (global 1) (inventory -1)))", {{1, 0}}},
+    });
+}
+
+TEST(ScriptDataCommands, ItemsLandInTheInventoryUnderTheirRecordNumber) {
+    check_commands({{"17 of items 0 and 4", "(do (get-item 0 3) (get-item 4 2))", {}}},
+                   [](const CommandCase& c, vntest::ScriptWorld& w) {
+                       const auto& inventory = w.game.party.inventory;
+                       EXPECT_TRUE(inventory[0].used && inventory[1].used) << c.rule;
+                       EXPECT_EQ(inventory[0].item, 0) << c.rule;
+                       EXPECT_EQ(inventory[0].count, 3) << c.rule;
+                       EXPECT_EQ(inventory[1].item, 4) << c.rule;
+                       EXPECT_EQ(inventory[1].count, 2) << c.rule;
+                   });
+}

@@ -126,3 +126,114 @@ TEST(ScriptDataCommands, ItemsLandInTheInventoryUnderTheirRecordNumber) {
                        EXPECT_EQ(inventory[1].count, 2) << c.rule;
                    });
 }
+
+namespace {
+
+const std::string k40(40, 'a');
+
+std::function<void(Game&)> strings(std::vector<std::pair<int, std::string>> texts) {
+    return [texts](Game& g) {
+        for (const auto& [n, text] : texts) g.strings[static_cast<std::size_t>(n)].text = text;
+    };
+}
+
+struct StringCase {
+    CommandCase c;
+    std::vector<std::pair<int, std::string>> texts;  // the strings afterwards
+};
+
+void check_strings(const std::vector<StringCase>& cases) {
+    for (const StringCase& s : cases)
+        check_commands({s.c}, [&](const CommandCase& c, vntest::ScriptWorld& w) {
+            for (const auto& [n, text] : s.texts)
+                EXPECT_EQ(w.game.strings[static_cast<std::size_t>(n)].text, text) << c.rule << ": string " << n;
+        });
+}
+
+}  // namespace
+
+TEST(ScriptDataCommands, BuildingStrings) {
+    check_strings({
+        {{"211 empties a string", "(clear-string 3)", {}, strings({{3, "abc"}})}, {{3, ""}}},
+        {{"212 appends a character and cuts nothing", "(set (global 1) (append-ascii 0 66))", {{1, 0}},
+          strings({{0, "A"}})},
+         {{0, "AB"}}},
+        {{"212 on a 40-character string yields 1 and keeps its first 40", "(set (global 1) (append-ascii 0 66))",
+          {{1, 1}}, strings({{0, k40}})},
+         {{0, k40}}},
+        {{"212 with a character above 255 does nothing", "(append-ascii 0 256)", {}, strings({{0, "A"}})},
+         {{0, "A"}}},
+        {{"213 appends digits without a leading space", "(do (append-number 1 7) (append-number 1 -12))", {},
+          strings({{1, "x"}})},
+         {{1, "x7-12"}}},
+        {{"213 cuts the digits beyond 40 characters", "(set (global 1) (append-number 1 12345))", {{1, 3}},
+          strings({{1, std::string(38, 'b')}})},
+         {{1, std::string(38, 'b') + "12"}}},
+        {{"214 copies a string", "(copy-string 5 6)", {}, strings({{5, "old"}, {6, "new"}})}, {{5, "new"}, {6, "new"}}},
+        {{"214 from string 32 does nothing", "(copy-string 5 32)", {}, strings({{5, "old"}})}, {{5, "old"}}},
+        {{"215 appends one string to another", "(concatenate-strings 5 6)", {}, strings({{5, "ab"}, {6, "cd"}})},
+         {{5, "abcd"}, {6, "cd"}}},
+        {{"215 onto itself doubles it, limited to 40", "(set (global 1) (concatenate-strings 5 5))", {{1, 10}},
+          strings({{5, std::string(25, 'c')}})},
+         {{5, std::string(40, 'c')}}},
+        {{"217 removes the character at a position counted from 1", "(delete-char 2 1)", {}, strings({{2, "xyz"}})},
+         {{2, "yz"}}},
+        {{"217 at the last position", "(delete-char 2 3)", {}, strings({{2, "xyz"}})}, {{2, "xy"}}},
+        {{"217 at 0 or beyond the end does nothing", "(do (delete-char 2 0) (delete-char 2 4))", {},
+          strings({{2, "xyz"}})},
+         {{2, "xyz"}}},
+        {{"218 replaces a character", "(replace-char 2 2 65)", {}, strings({{2, "xyz"}})}, {{2, "xAz"}}},
+        {{"218 beyond the end does nothing", "(replace-char 2 4 65)", {}, strings({{2, "xyz"}})}, {{2, "xyz"}}},
+        {{"a string number above 31 does nothing", "(do (clear-string 32) (append-ascii -1 65))", {},
+          strings({{31, "keep"}, {0, "keep"}})},
+         {{31, "keep"}, {0, "keep"}}},
+    });
+}
+
+TEST(ScriptDataCommands, ReadingStrings) {
+    check_commands({
+        {"216 yields the length", "(set (global 1) (string-length 4))", {{1, 5}}, strings({{4, "hello"}})},
+        {"219 yields a character's code from 1", "(set (global 1) (ascii-from-string 4 1))", {{1, 104}},
+         strings({{4, "hello"}})},
+        {"219 yields codes above 127 as they are", "(set (global 1) (ascii-from-string 4 2))", {{1, 200}},
+         strings({{4, std::string("a\xc8")}})},
+        {"219 beyond the end yields 0", "(do (set (global 1) 9) (set (global 1) (ascii-from-string 4 6)))", {{1, 0}},
+         strings({{4, "hello"}})},
+        {"229 yields -1 for equal texts", "(set (global 1) (string-compare 1 2))", {{1, -1}},
+         strings({{1, "same"}, {2, "same"}})},
+        {"229 yields 0 for different texts", "(do (set (global 1) 9) (set (global 1) (string-compare 1 2)))",
+         {{1, 0}}, strings({{1, "same"}, {2, "Same"}})},
+        {"220 places a string, 224 and 225 read its place",
+         "(do (position-string 7 100 -20) (set (global 1) (string-x 7)) (set (global 2) (string-y 7)))",
+         {{1, 100}, {2, -20}}},
+        {"221 sets and clears flag bits, 222 reads them",
+         "(do (set-string-bit 3 0 1) (set-string-bit 3 15 5) (set-string-bit 3 4 1) (set-string-bit 3 4 0)"
+         " (set (global 1) (get-string-bit 3 0)) (set (global 2) (get-string-bit 3 15))"
+         " (set (global 3) (get-string-bit 3 4)) (set (global 4) (get-string-bit 3 1)))",
+         {{1, 1}, {2, 1}, {3, 0}, {4, 0}}},
+        {"221 with bit 16 does nothing", "(do (set-string-bit 3 16 1) (set (global 1) (get-string-bit 3 16)))",
+         {{1, 0}}},
+    });
+}
+
+TEST(ScriptDataCommands, StringAttributes) {
+    check_commands({{"221 bit 16 leaves the bits", "(set-string-bit 3 16 1)", {}}},
+                   [](const CommandCase& c, vntest::ScriptWorld& w) { EXPECT_EQ(w.game.strings[3].bits, 0) << c.rule; });
+    check_commands({{"223 limits both colours to 0-255", "(do (string-color 1 300 -5) (string-color 2 7 200))", {}}},
+                   [](const CommandCase& c, vntest::ScriptWorld& w) {
+                       EXPECT_EQ(w.game.strings[1].colour, 255) << c.rule;
+                       EXPECT_EQ(w.game.strings[1].background, 0) << c.rule;
+                       EXPECT_EQ(w.game.strings[2].colour, 7) << c.rule;
+                       EXPECT_EQ(w.game.strings[2].background, 200) << c.rule;
+                   });
+}
+
+TEST(ScriptDataCommands, TraceAppendsTheStringToTheDebugLog) {
+    check_commands({{"232 writes its string, a0 limited to 0-31", "(do (trace 2) (trace 40) (trace -3))", {},
+                     strings({{2, "two"}, {31, "last"}, {0, "first"}})}},
+                   [](const CommandCase& c, vntest::ScriptWorld&) {
+                       EXPECT_EQ(vntest::debug_lines(), (std::vector<std::string>{"TRACE: two", "TRACE: last",
+                                                                                  "TRACE: first"}))
+                           << c.rule;
+                   });
+}

@@ -1,9 +1,11 @@
 #include "script/commands_data.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "map/npc.hpp"
+#include "platform/debug_log.hpp"
 #include "platform/text.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_game.hpp"
@@ -15,7 +17,11 @@ namespace vn {
 namespace {
 
 constexpr ArgRange kAnyValue{};
+constexpr ArgRange kStringNumber{0, kScriptStrings - 1};
+constexpr ArgRange kCharacter{0, 255};
+constexpr ArgRange kFlagBit{0, 15};
 constexpr int kFirstSettableTag = 2;
+constexpr int kLastColour = 255;
 
 void show_error(CommandCall& call, const std::string& message) {
     if (call.hooks.error) call.hooks.error(message);
@@ -86,6 +92,97 @@ void take_item(CommandCall& call) {
 
 void count_item_command(CommandCall& call) { call.result = count_item(call.game.party, call.arg(0) + 1); }
 
+// ---- script strings --------------------------------------------------------
+
+// String a`k`; the command's range keeps it within 0..31.
+ScriptString& string_arg(CommandCall& call, int k) {
+    return call.game.strings[static_cast<std::size_t>(call.arg(k))];
+}
+
+// Cuts the text to 40 characters and yields how many were cut off.
+void limit_text(CommandCall& call, std::string& text) {
+    if (static_cast<int>(text.size()) <= kScriptStringLength) return;
+    call.result = static_cast<int32_t>(text.size()) - kScriptStringLength;
+    text.resize(kScriptStringLength);
+}
+
+// The character at position a`k` (1 = first), or nullptr beyond the text.
+char* character_at(CommandCall& call, std::string& text, int k) {
+    const int32_t position = call.arg(k);
+    if (position < 1 || position > static_cast<int32_t>(text.size())) return nullptr;
+    return &text[static_cast<std::size_t>(position - 1)];
+}
+
+void clear_string(CommandCall& call) { string_arg(call, 0).text.clear(); }
+
+void append_character(CommandCall& call) {
+    std::string& text = string_arg(call, 0).text;
+    text.push_back(static_cast<char>(call.arg(1)));
+    limit_text(call, text);
+}
+
+void append_number(CommandCall& call) {
+    std::string& text = string_arg(call, 0).text;
+    text += std::to_string(call.arg(1));
+    limit_text(call, text);
+}
+
+void copy_string(CommandCall& call) { string_arg(call, 0).text = string_arg(call, 1).text; }
+
+void concatenate_strings(CommandCall& call) {
+    const std::string source = string_arg(call, 1).text;
+    std::string& text = string_arg(call, 0).text;
+    text += source;
+    limit_text(call, text);
+}
+
+void string_length(CommandCall& call) { call.result = static_cast<int32_t>(string_arg(call, 0).text.size()); }
+
+void delete_character(CommandCall& call) {
+    std::string& text = string_arg(call, 0).text;
+    if (char* c = character_at(call, text, 1)) text.erase(static_cast<std::size_t>(c - text.data()), 1);
+}
+
+void replace_character(CommandCall& call) {
+    if (char* c = character_at(call, string_arg(call, 0).text, 1)) *c = static_cast<char>(call.arg(2));
+}
+
+void ascii_from_string(CommandCall& call) {
+    if (const char* c = character_at(call, string_arg(call, 0).text, 1))
+        call.result = static_cast<unsigned char>(*c);
+}
+
+void position_string(CommandCall& call) {
+    ScriptString& s = string_arg(call, 0);
+    s.x = call.arg(1);
+    s.y = call.arg(2);
+}
+
+void set_string_bit(CommandCall& call) {
+    ScriptString& s = string_arg(call, 0);
+    const int32_t mask = 1 << call.arg(1);
+    s.bits = call.arg(2) != 0 ? (s.bits | mask) : (s.bits & ~mask);
+}
+
+void get_string_bit(CommandCall& call) { call.result = (string_arg(call, 0).bits >> call.arg(1)) & 1; }
+
+void string_colour(CommandCall& call) {
+    ScriptString& s = string_arg(call, 0);
+    s.colour = std::clamp(call.arg(1), 0, kLastColour);
+    s.background = std::clamp(call.arg(2), 0, kLastColour);
+}
+
+void string_x(CommandCall& call) { call.result = string_arg(call, 0).x; }
+
+void string_y(CommandCall& call) { call.result = string_arg(call, 0).y; }
+
+void string_compare(CommandCall& call) { call.result = string_arg(call, 0).text == string_arg(call, 1).text ? -1 : 0; }
+
+void trace_string(CommandCall& call) {
+    const int32_t n = std::clamp(call.arg(0), 0, kScriptStrings - 1);
+    debug_log("TRACE: " + call.game.strings[static_cast<std::size_t>(n)].text);
+}
+
 constexpr ScriptCommand kDataCommands[] = {
     {12, "check-tag", 1, {kAnyValue}, check_tag_command},
     {13, "set-tag", 2, {kAnyValue, kAnyValue}, set_tag_command},
@@ -98,6 +195,23 @@ constexpr ScriptCommand kDataCommands[] = {
     {108, "seed-random", 1, {kAnyValue}, seed_random},
     {114, "read-global", 1, {kAnyValue}, read_global_command},
     {115, "write-global", 2, {kAnyValue, kAnyValue}, write_global_command},
+    {211, "clear-string", 1, {kStringNumber}, clear_string},
+    {212, "append-ascii", 2, {kStringNumber, kCharacter}, append_character},
+    {213, "append-number", 2, {kStringNumber, kAnyValue}, append_number},
+    {214, "copy-string", 2, {kStringNumber, kStringNumber}, copy_string},
+    {215, "concatenate-strings", 2, {kStringNumber, kStringNumber}, concatenate_strings},
+    {216, "string-length", 1, {kStringNumber}, string_length},
+    {217, "delete-char", 2, {kStringNumber, kAnyValue}, delete_character},
+    {218, "replace-char", 3, {kStringNumber, kAnyValue, kCharacter}, replace_character},
+    {219, "ascii-from-string", 2, {kStringNumber, kAnyValue}, ascii_from_string},
+    {220, "position-string", 3, {kStringNumber, kAnyValue, kAnyValue}, position_string},
+    {221, "set-string-bit", 3, {kStringNumber, kFlagBit, kAnyValue}, set_string_bit},
+    {222, "get-string-bit", 2, {kStringNumber, kFlagBit}, get_string_bit},
+    {223, "string-color", 3, {kStringNumber, kAnyValue, kAnyValue}, string_colour},
+    {224, "string-x", 1, {kStringNumber}, string_x},
+    {225, "string-y", 1, {kStringNumber}, string_y},
+    {229, "string-compare", 2, {kStringNumber, kStringNumber}, string_compare},
+    {232, "trace", 1, {kAnyValue}, trace_string},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "script/commands_data.hpp"
+#include "script/commands_party.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_code.hpp"
 #include "script/script_game.hpp"
@@ -49,7 +50,7 @@ constexpr ScriptCommand kFlowCommands[] = {
 // The table from the groups of commands that have a handler; every other
 // number has none. Each group lives in the module of its commands.
 std::array<ScriptCommand, kCommandNumbers> make_table() {
-    const std::span<const ScriptCommand> groups[] = {kFlowCommands, data_commands()};
+    const std::span<const ScriptCommand> groups[] = {kFlowCommands, data_commands(), party_commands()};
     std::array<ScriptCommand, kCommandNumbers> table{};
     for (int n = 0; n < kCommandNumbers; ++n) table[static_cast<std::size_t>(n)].number = n;
     for (std::span<const ScriptCommand> group : groups)

@@ -3,6 +3,9 @@
 // debug log afterwards.
 #include <gtest/gtest.h>
 
+#include "gamekit/audio.hpp"
+#include "gamekit/map.hpp"
+#include "gamekit/party.hpp"
 #include "script_commands_fixture.hpp"
 #include "world/tags.hpp"
 
@@ -236,4 +239,88 @@ TEST(ScriptDataCommands, TraceAppendsTheStringToTheDebugLog) {
                                                                                   "TRACE: first"}))
                            << c.rule;
                    });
+}
+
+namespace {
+
+// A game in the workspace with names to fetch: heroes' names in the
+// party, item names, map names, interface strings and song names.
+void named_game(Game& g) {
+    const std::string ws = g.files.workspace;
+    g.files = GameFiles{"", ws, "game", ws + "/game"};
+    gamekit::Kit kit;
+    gamekit::MapDefinition town;
+    town.number = 0;
+    town.name = "Town";
+    town.tiles = gamekit::Grid(16, 10);
+    gamekit::MapDefinition meadow = town;
+    meadow.number = 1;
+    meadow.name = "Meadow";
+    gamekit::add_maps(kit, {town, meadow});
+    std::vector<gamekit::Item> items(4);
+    items[3].name = "Apple";
+    kit.add_game(".itm", gamekit::item_lump(items));
+    gamekit::InterfaceStrings stt;
+    stt.put(80, "Exit");
+    kit.add_game(".stt", stt.bytes());
+    kit.write_directory(ws);
+    gamekit::write_file(ws + "/songdata.bin", gamekit::songdata({"Title", "Waltz"}, 40));
+    gamekit::write_file(ws + "/binsize.bin", gamekit::binsize(std::vector<int>{0, 64, 40}));
+    g.gen[kGenMaxMap] = 1;
+    g.party.hero_names[39] = "Bree";
+}
+
+}  // namespace
+
+TEST(ScriptDataCommands, NamesIntoStrings) {
+    check_strings({
+        {{"204 fetches a hero's name and yields 1", "(set (global 1) (get-hero-name 2 39))", {{1, 1}}, named_game},
+         {{2, "Bree"}}},
+        {{"204 with slot 40 does nothing and yields 0", "(set (global 1) (get-hero-name 2 40))", {{1, 0}},
+          [](Game& g) {
+              named_game(g);
+              g.party.hero_names[40] = "Last";
+              g.strings[2].text = "old";
+          }},
+         {{2, "old"}}},
+        {{"206 fetches an item's name", "(set (global 1) (get-item-name 0 3))", {{1, 1}}, named_game}, {{0, "Apple"}}},
+        {{"206 with item 256 does nothing", "(get-item-name 0 256)", {}, named_game}, {{0, ""}}},
+        {{"207 fetches a map's name", "(set (global 1) (get-map-name 4 1))", {{1, 1}}, named_game}, {{4, "Meadow"}}},
+        {{"207 beyond the game's last map does nothing", "(set (global 1) (get-map-name 4 2))", {{1, 0}},
+          [](Game& g) {
+              named_game(g);
+              g.strings[4].text = "old";
+          }},
+         {{4, "old"}}},
+        {{"209 fetches an interface string", "(set (global 1) (get-global-string 5 80))", {{1, 1}}, named_game},
+         {{5, "Exit"}}},
+        {{"209 with text 81 does nothing", "(set (global 1) (get-global-string 5 81))", {{1, 0}}, named_game},
+         {{5, ""}}},
+        {{"233 fetches a song's name", "(get-song-name 6 1)", {}, named_game}, {{6, "Waltz"}}},
+    });
+}
+
+TEST(ScriptDataCommands, HeroNameFromAString) {
+    check_commands({{"205 names the hero in a slot and yields 1", "(set (global 1) (set-hero-name 3 0))", {{1, 1}},
+                     strings({{3, "Ada"}})}},
+                   [](const CommandCase& c, vntest::ScriptWorld& w) {
+                       EXPECT_EQ(w.game.party.hero_names[0], "Ada") << c.rule;
+                   });
+}
+
+TEST(ScriptDataCommands, ValueDisplay) {
+    struct DisplayCase {
+        CommandCase c;
+        std::string shown;
+    };
+    const std::vector<DisplayCase> cases = {
+        {{"77 shows a number's digits without a leading space", "(show-value 42)", {}}, "42"},
+        {{"77 shows a negative number", "(show-value -7)", {}}, "-7"},
+        {{"210 shows a string", "(show-string 8)", {}, strings({{8, "Hello"}})}, "Hello"},
+        {{"79 shows nothing", "(do (show-value 5) (show-no-value))", {}}, ""},
+    };
+    for (const DisplayCase& d : cases)
+        check_commands({d.c}, [&](const CommandCase& c, vntest::ScriptWorld& w) {
+            EXPECT_EQ(w.game.map_mode.view.displayed_value, d.shown) << c.rule;
+        });
 }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "map/map_data.hpp"
 #include "map/npc.hpp"
+#include "platform/audio.hpp"
 #include "platform/debug_log.hpp"
 #include "platform/text.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_game.hpp"
+#include "world/interface.hpp"
 #include "world/party.hpp"
 #include "world/tags.hpp"
 
@@ -22,6 +26,9 @@ constexpr ArgRange kCharacter{0, 255};
 constexpr ArgRange kFlagBit{0, 15};
 constexpr int kFirstSettableTag = 2;
 constexpr int kLastColour = 255;
+constexpr ArgRange kNamedSlot{0, limits::kPartySlots - 2};
+constexpr ArgRange kItemNumber{0, kItemCount - 1};
+constexpr ArgRange kGlobalText{0, 80};
 
 void show_error(CommandCall& call, const std::string& message) {
     if (call.hooks.error) call.hooks.error(message);
@@ -178,6 +185,47 @@ void string_y(CommandCall& call) { call.result = string_arg(call, 0).y; }
 
 void string_compare(CommandCall& call) { call.result = string_arg(call, 0).text == string_arg(call, 1).text ? -1 : 0; }
 
+// ---- names into strings, and the value display --------------------------------
+
+// The commands that fetch a name yield 1.
+void set_text(CommandCall& call, std::string text) {
+    string_arg(call, 0).text = std::move(text);
+    call.result = 1;
+}
+
+void hero_name_to_string(CommandCall& call) {
+    set_text(call, call.game.party.hero_names[static_cast<std::size_t>(call.arg(1))]);
+}
+
+void string_to_hero_name(CommandCall& call) {
+    call.game.party.hero_names[static_cast<std::size_t>(call.arg(1))] = string_arg(call, 0).text;
+    call.result = 1;
+}
+
+void item_name_to_string(CommandCall& call) { set_text(call, item_name(call.game.files.prefix, call.arg(1))); }
+
+void map_name_to_string(CommandCall& call) {
+    const int32_t map = call.arg(1);
+    if (map < 0 || map > call.game.gen[kGenMaxMap]) return;
+    set_text(call, read_map_name(call.game.files, map));
+}
+
+void global_text_to_string(CommandCall& call) {
+    set_text(call, interface_string(call.game.files.prefix, call.arg(1)));
+}
+
+void song_name_to_string(CommandCall& call) {
+    string_arg(call, 0).text = song_name(call.game.files.workspace, call.arg(1));
+}
+
+std::string& displayed_value(CommandCall& call) { return call.game.map_mode.view.displayed_value; }
+
+void show_number(CommandCall& call) { displayed_value(call) = std::to_string(call.arg(0)); }
+
+void show_no_value(CommandCall& call) { displayed_value(call).clear(); }
+
+void show_string(CommandCall& call) { displayed_value(call) = string_arg(call, 0).text; }
+
 void trace_string(CommandCall& call) {
     const int32_t n = std::clamp(call.arg(0), 0, kScriptStrings - 1);
     debug_log("TRACE: " + call.game.strings[static_cast<std::size_t>(n)].text);
@@ -195,6 +243,14 @@ constexpr ScriptCommand kDataCommands[] = {
     {108, "seed-random", 1, {kAnyValue}, seed_random},
     {114, "read-global", 1, {kAnyValue}, read_global_command},
     {115, "write-global", 2, {kAnyValue, kAnyValue}, write_global_command},
+    {77, "show-value", 1, {kAnyValue}, show_number},
+    {79, "show-no-value", 0, {}, show_no_value},
+    {204, "get-hero-name", 2, {kStringNumber, kNamedSlot}, hero_name_to_string},
+    {205, "set-hero-name", 2, {kStringNumber, kNamedSlot}, string_to_hero_name},
+    {206, "get-item-name", 2, {kStringNumber, kItemNumber}, item_name_to_string},
+    {207, "get-map-name", 2, {kStringNumber, kAnyValue}, map_name_to_string},
+    {209, "get-global-string", 2, {kStringNumber, kGlobalText}, global_text_to_string},
+    {210, "show-string", 1, {kStringNumber}, show_string},
     {211, "clear-string", 1, {kStringNumber}, clear_string},
     {212, "append-ascii", 2, {kStringNumber, kCharacter}, append_character},
     {213, "append-number", 2, {kStringNumber, kAnyValue}, append_number},
@@ -212,6 +268,7 @@ constexpr ScriptCommand kDataCommands[] = {
     {225, "string-y", 1, {kStringNumber}, string_y},
     {229, "string-compare", 2, {kStringNumber, kStringNumber}, string_compare},
     {232, "trace", 1, {kAnyValue}, trace_string},
+    {233, "get-song-name", 2, {kStringNumber, kAnyValue}, song_name_to_string},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The script commands about data: tags, globals and the random seed; money
-// and items; the script strings and the trace line.
+// and items; the script strings, the names fetched into them, the map's
+// value display and the trace line.
 #include <span>
 
 #include "script/script_commands.hpp"

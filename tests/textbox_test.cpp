@@ -298,6 +298,18 @@ TEST(LoadTextbox, RedirectsBeforeShowing) {
     EXPECT_FALSE(textbox_open(w.box()));
 }
 
+TEST(LoadTextbox, ALineShowsTheScriptStringsItNames) {
+    Textbox box;
+    box.lines[0] = "${S3}, ${S31}!${S32}";
+    BoxWorld w(box_kit({box}));
+    w.game.strings[3].text = "Hello";
+    w.game.strings[31].text = "Ada";
+    w.load(0);
+    // The codes give way to their texts; the line's padding stays after them.
+    const std::size_t padding = 38 - box.lines[0].size();
+    EXPECT_EQ(w.box().lines[0], "Hello, Ada!" + std::string(padding, '\0'));
+}
+
 TEST(LoadTextbox, AnInvalidBoxHasNothingButItsText) {
     Textbox loud;
     loud.show_choices = true;

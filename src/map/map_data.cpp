@@ -73,12 +73,14 @@ void load_map_general(const GameFiles& files, int map, MapState& state) {
     load_record(files.prefix + ".map", map, words, kGeneralRecordBytes);
 }
 
-void load_map_name(const GameFiles& files, int map, MapState& state) {
+std::string read_map_name(const GameFiles& files, int map) {
     std::array<uint8_t, kNameRecordBytes> bytes{};
     load_record_bytes(files.prefix + ".mn", map, bytes, 0, kNameRecordBytes);
     int length = smaller(bytes[0], kMapNameLength);
-    state.name.assign(reinterpret_cast<const char*>(bytes.data() + 1), static_cast<std::size_t>(length));
+    return std::string(reinterpret_cast<const char*>(bytes.data() + 1), static_cast<std::size_t>(length));
 }
+
+void load_map_name(const GameFiles& files, int map, MapState& state) { state.name = read_map_name(files, map); }
 
 void load_doors(const GameFiles& files, int map, const GeneralData& gen, MapState& state) {
     state.doors.fill(0);

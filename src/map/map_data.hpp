@@ -176,6 +176,7 @@ std::string map_lump_name(const GameFiles& files, int map, char letter);
 // zeros; word 20 is left alone).
 void load_map_general(const GameFiles& files, int map, MapState& state);
 // Record `map` of ".mn": the name, cut to 39 characters.
+std::string read_map_name(const GameFiles& files, int map);
 void load_map_name(const GameFiles& files, int map, MapState& state);
 // Record `map` of ".dox"; a game whose file-format version (general data
 // word 95) is below 2 has no doors.

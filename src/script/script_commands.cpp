@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "script/commands_data.hpp"
+#include "script/commands_party.hpp"
 #include "script/commands_scripts.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_code.hpp"
@@ -49,7 +51,8 @@ constexpr ScriptCommand kFlowCommands[] = {
 // The table from the groups of commands that have a handler; every other
 // number has none. Each group lives in the module of its commands.
 std::array<ScriptCommand, kCommandNumbers> make_table() {
-    const std::span<const ScriptCommand> groups[] = {kFlowCommands, script_call_commands()};
+    const std::span<const ScriptCommand> groups[] = {kFlowCommands, data_commands(), party_commands(),
+                                                     script_call_commands()};
     std::array<ScriptCommand, kCommandNumbers> table{};
     for (int n = 0; n < kCommandNumbers; ++n) table[static_cast<std::size_t>(n)].number = n;
     for (std::span<const ScriptCommand> group : groups)

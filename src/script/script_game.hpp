@@ -1,10 +1,11 @@
 #pragma once
 // The game state as the script layer sees it: map mode's, with the open
-// textbox, the script instances and their memory, and the interpreter's
-// own registers.
+// textbox, the script instances and their memory, the interpreter's own
+// registers and the script strings.
 #include "map/map_game.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_memory.hpp"
+#include "script/script_strings.hpp"
 #include "script/textbox.hpp"
 
 namespace vn {
@@ -15,6 +16,7 @@ struct ScriptGame : MapGame {
     TextboxState textbox;
     ScriptMemory scripts;
     Interpreter interpreter;
+    ScriptStrings strings;
 };
 
 }  // namespace vn

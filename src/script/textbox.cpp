@@ -76,11 +76,13 @@ void read_box(ScriptGame& game, int n, const SayRecord& record) {
     if (game.gen[kGenTextboxBackdrop] != 0) remove_box_backdrop(game);
     box.choice = 0;
     box.number = n;
+    std::array<std::string, kScriptStrings> strings;
+    for (int n = 0; n < kScriptStrings; ++n)
+        strings[static_cast<std::size_t>(n)] = game.strings[static_cast<std::size_t>(n)].text;
     for (int i = 0; i < say::kLines; ++i)
-        // Scripts keep no strings yet: "${S n}" shows an empty text.
         box.lines[static_cast<std::size_t>(i)] =
             expand_codes(text_at(record, i * say::kLineBytes, say::kLineBytes), say::kLineBytes, game.party, game.tags,
-                         {});
+                         strings);
     for (int k = 0; k < say::kConditions; ++k)
         box.conditions[static_cast<std::size_t>(k)] = word_at(record, say::kConditionsAt + 2 * k);
 }

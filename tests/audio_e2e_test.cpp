@@ -18,6 +18,7 @@
 #include "gamekit/gamekit.hpp"
 #include "gamekit/graphics.hpp"
 #include "platform/text.hpp"
+#include "player_run.hpp"
 #include "test_util.hpp"
 
 extern char** environ;
@@ -38,29 +39,12 @@ class BoundedPlayer {
 public:
     BoundedPlayer(const std::string& cwd, const std::string& temp, const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& env = {}) {
-        std::map<std::string, std::string> vars;
-        for (char** e = environ; *e; ++e) {
-            std::string s = *e;
-            std::size_t eq = s.find('=');
-            if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
-        }
-        for (const char* name : {"TEMP", "TMP", "TMPDIR"}) vars[name] = temp;
-        for (const auto& [k, v] : env) {
-            if (v.empty())
-                vars.erase(k);
-            else
-                vars[k] = v;
-        }
-        std::vector<std::string> env_strings;
-        for (const auto& [k, v] : vars) env_strings.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (std::string& s : env_strings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_strings{VORNAVEL_BINARY};
-        argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& s : argv_strings) argv.push_back(s.data());
-        argv.push_back(nullptr);
+        std::map<std::string, std::string> vars = {{"TEMP", temp}, {"TMP", temp}, {"TMPDIR", temp}};
+        for (const auto& [k, v] : env) vars[k] = v;
+        std::vector<std::string> env_strings = vntest::environment_with(vars);
+        std::vector<char*> envp = vntest::c_strings(env_strings);
+        std::vector<std::string> argv_strings = vntest::player_arguments(args);
+        std::vector<char*> argv = vntest::c_strings(argv_strings);
 
         int err_pipe[2];
         if (pipe2(err_pipe, O_CLOEXEC) != 0) return;

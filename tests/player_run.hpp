@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.hpp"
 
@@ -23,17 +26,9 @@ struct PlayerRun {
     std::string err;
 };
 
-// A started player: its process and where its output goes.
-struct StartedPlayer {
-    pid_t pid = -1;
-    std::string out_file;
-    std::string err_file;
-};
-
-// Starts VORNAVEL_BINARY with `args` in `cwd`; `env` adds or replaces
-// variables (an empty value removes one).
-inline StartedPlayer start_player_in(const std::string& cwd, const std::vector<std::string>& args,
-                                     const std::map<std::string, std::string>& env) {
+// This process's environment with `env` added or replaced (an empty value
+// removes a variable), as "NAME=value" strings.
+inline std::vector<std::string> environment_with(const std::map<std::string, std::string>& env) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -46,17 +41,41 @@ inline StartedPlayer start_player_in(const std::string& cwd, const std::vector<s
         else
             vars[k] = v;
     }
-    std::vector<std::string> env_strings;
-    for (const auto& [k, v] : vars) env_strings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> strings;
+    for (const auto& [k, v] : vars) strings.push_back(k + "=" + v);
+    return strings;
+}
 
-    std::vector<std::string> argv_strings{VORNAVEL_BINARY};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
+// VORNAVEL_BINARY followed by the arguments.
+inline std::vector<std::string> player_arguments(const std::vector<std::string>& args) {
+    std::vector<std::string> strings{VORNAVEL_BINARY};
+    strings.insert(strings.end(), args.begin(), args.end());
+    return strings;
+}
+
+// The strings as the array of pointers that exec takes, ending in null.
+inline std::vector<char*> c_strings(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// A started player: its process and where its output goes.
+struct StartedPlayer {
+    pid_t pid = -1;
+    std::string out_file;
+    std::string err_file;
+};
+
+// Starts VORNAVEL_BINARY with `args` in `cwd`; `env` adds or replaces
+// variables (an empty value removes one).
+inline StartedPlayer start_player_in(const std::string& cwd, const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& env) {
+    std::vector<std::string> env_strings = environment_with(env);
+    std::vector<char*> envp = c_strings(env_strings);
+    std::vector<std::string> argv_strings = player_arguments(args);
+    std::vector<char*> argv = c_strings(argv_strings);
 
     StartedPlayer started{-1, cwd + "/.player-stdout", cwd + "/.player-stderr"};
     posix_spawn_file_actions_t actions;
@@ -88,5 +107,25 @@ inline PlayerRun run_player_in(const std::string& cwd, const std::vector<std::st
                                const std::map<std::string, std::string>& env) {
     return finish_player(start_player_in(cwd, args, env));
 }
+
+// A game played by the built player from an input script, in a directory
+// of the test's own with its own temporary directory; the shots it writes
+// are found there by name.
+struct ScriptedGame {
+    explicit ScriptedGame(const std::string& tag) : dir(tag) { std::filesystem::create_directories(temp); }
+
+    // Plays the game with the script; the run must end cleanly.
+    void play(const gamekit::Kit& kit, const std::string& script) {
+        kit.write_archive(dir.file("quest.rpg"));
+        gamekit::write_file(dir.file("input.txt"), gamekit::text_bytes(script));
+        PlayerRun r = run_player_in(dir.path(), {"--headless", "--input", dir.file("input.txt"), "quest.rpg"},
+                                    {{"TEMP", temp}, {"TMP", temp}, {"TMPDIR", temp}});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+    }
+    std::string shot(const std::string& name) const { return dir.file(name); }
+
+    TempDir dir;
+    std::string temp = dir.file("tmp");
+};
 
 }  // namespace vntest

@@ -37,20 +37,8 @@ namespace fs = std::filesystem;
 using gamekit::Textbox;
 using vntest::ExpectedScreen;
 
-struct Player {
-    vntest::TempDir dir{"textbox-e2e"};
-    std::string temp = dir.file("tmp");
-    Player() { fs::create_directories(temp); }
-
-    void play(const gamekit::Kit& kit, const std::string& script) {
-        kit.write_archive(dir.file("quest.rpg"));
-        gamekit::write_file(dir.file("input.txt"), gamekit::text_bytes(script));
-        vntest::PlayerRun r = vntest::run_player_in(
-            dir.path(), {"--headless", "--input", dir.file("input.txt"), "quest.rpg"},
-            {{"TEMP", temp}, {"TMP", temp}, {"TMPDIR", temp}});
-        ASSERT_EQ(r.exit_code, 0) << r.err;
-    }
-    std::string shot(const std::string& name) const { return dir.file(name); }
+struct Player : vntest::ScriptedGame {
+    Player() : ScriptedGame("textbox-e2e") {}
 };
 
 int tile(int x, int y) { return (x * 3 + y * 5) % 80; }

@@ -26,6 +26,14 @@ BattleFixture& three_kinds(BattleFixture& f) {
     return f;
 }
 
+// The combatants on a target list, in order.
+std::vector<int> targets_of(const vn::Combatant& c) {
+    std::vector<int> got;
+    for (int t : c.targets)
+        if (t >= 0) got.push_back(t);
+    return got;
+}
+
 vn::AttackRecord attack_of(int target_class, int setting = vn::kTargetFocused) {
     vn::AttackRecord a;
     a.target_class = target_class;
@@ -124,10 +132,7 @@ TEST(EnemyAim, SpreadTargetsInCombatantOrder) {
         f.enemy_in(3, 0);
         f.at(7).stats[vn::kCurrent][vn::kStatHp] = 0;
         vn::aim_spread(f.battle, c.attacker, attack_of(c.target_class, vn::kTargetSpread));
-        std::vector<int> got;
-        for (int t : f.at(c.attacker).targets)
-            if (t >= 0) got.push_back(t);
-        EXPECT_EQ(got, c.expected) << c.rule;
+        EXPECT_EQ(targets_of(f.at(c.attacker)), c.expected) << c.rule;
         EXPECT_EQ(f.at(c.attacker).targets[12], -1) << c.rule;
     }
 }
@@ -147,10 +152,7 @@ TEST(EnemyAim, SpreadRowsAndLastAttacker) {
     e.last_attacker = 2;
     auto spread = [&](int kind) {
         vn::aim_spread(f.battle, 4, attack_of(kind, vn::kTargetSpread));
-        std::vector<int> got;
-        for (int t : e.targets)
-            if (t >= 0) got.push_back(t);
-        return got;
+        return targets_of(e);
     };
     EXPECT_EQ(spread(6), (std::vector<int>{2}));
     EXPECT_EQ(spread(7), (std::vector<int>{0, 2}));
